@@ -2,7 +2,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace flame {
 
@@ -20,6 +27,13 @@ struct ErrorMapping
     int code;
 };
 
+#ifdef _WIN32
+// Windows' own codes 2 to 5 already mean what the run time's codes mean; only a full disk differs.
+constexpr ErrorMapping SystemErrors[] = {
+    {39, 101},  // ERROR_HANDLE_DISK_FULL
+    {112, 101}, // ERROR_DISK_FULL
+};
+#else
 // How the operating system's errors read to a user of the letter writer.
 constexpr ErrorMapping SystemErrors[] = {
     {ENOENT, 3},       // a folder on the path does not exist
@@ -35,6 +49,7 @@ constexpr ErrorMapping SystemErrors[] = {
     {ENOSPC, 101},
     {EDQUOT, 101},
 };
+#endif
 
 struct ErrorMessage
 {
@@ -56,6 +71,61 @@ constexpr ErrorMessage Messages[] = {
 {
     throw InOutError(ioErrorCode(systemError));
 }
+
+#ifdef _WIN32
+int lastSystemError()
+{
+    return static_cast<int>(_doserrno); // the Windows error code behind the failed call
+}
+
+int openTruncated(const std::filesystem::path &path)
+{
+    return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+
+long long writeSome(int fd, const char *data, std::size_t size)
+{
+    constexpr std::size_t MaxChunk = 1u << 30;
+    return ::_write(fd, data, static_cast<unsigned>(size < MaxChunk ? size : MaxChunk));
+}
+
+int closeFile(int fd)
+{
+    return ::_close(fd);
+}
+#else
+int lastSystemError()
+{
+    return errno;
+}
+
+int openTruncated(const std::filesystem::path &path)
+{
+    // Non-blocking only for the open itself: a FIFO without a reader must not hang the program.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return fd;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+long long writeSome(int fd, const char *data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int closeFile(int fd)
+{
+    return ::close(fd);
+}
+#endif
 
 } // namespace
 
@@ -90,27 +160,19 @@ TextFile::TextFile(std::filesystem::path path)
 TextFile::~TextFile()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        closeFile(m_fd);
 }
 
 void TextFile::rewrite()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
+        closeFile(m_fd);
         m_fd = -1;
     }
     m_buffer.clear();
-    // Non-blocking only for the open itself: a FIFO without a reader must not hang the program.
-    const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        throwSystemError(errno);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        const int error = errno;
-        ::close(fd);
-        throwSystemError(error);
-    }
-    m_fd = fd;
+    m_fd = openTruncated(m_path);
+    if (m_fd < 0)
+        throwSystemError(lastSystemError());
 }
 
 void TextFile::write(std::string_view text)
@@ -133,8 +195,8 @@ void TextFile::close()
     flush();
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) < 0)
-        throwSystemError(errno);
+    if (closeFile(fd) < 0)
+        throwSystemError(lastSystemError());
 }
 
 void TextFile::requireOpen() const
@@ -147,11 +209,11 @@ void TextFile::flush()
 {
     std::size_t done = 0;
     while (done < m_buffer.size()) {
-        const ssize_t written = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        const long long written = writeSome(m_fd, m_buffer.data() + done, m_buffer.size() - done);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
+            const int error = lastSystemError();
             m_buffer.erase(0, done);
             throwSystemError(error);
         }
