@@ -166,6 +166,9 @@ TEST_F(Writer, TooManyOpenFiles)
     const int lowestFree = ::dup(0);
     ASSERT_GE(lowestFree, 0);
     ::close(lowestFree);
+    // Raise one error first: a sanitizer's run time may need a descriptor the first time it
+    // checks a thrown type, and there will be none to spare.
+    (void)writeFailureCode(m_dir / "missing" / "letter.txt");
     rlimit lowered = saved;
     lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
