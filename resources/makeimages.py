@@ -7,6 +7,8 @@ writes, next to this script:
   frimp.bmp  the picture: 32 x 32, 24 bits per pixel, uncompressed, blue background
   frimp.png  the icon for the window and the desktop: 32 x 32 RGBA, background transparent
   frimp.ico  the Windows icon: 32 x 32, 256 colours, background transparent through its mask
+  frimp-64.png, frimp-128.png, frimp-256.png
+             the icon enlarged pixel for pixel (no smoothing) for the desktop's icon theme
 
 The outputs are committed, so building the program never needs Python. The script
 uses the standard library only and writes the same bytes for the same source.
@@ -84,17 +86,18 @@ def bmp_24(palette, rows):
     return file_header + info + pixels
 
 
-def png_rgba(palette, rows, key):
+def png_rgba(palette, rows, key, scale=1):
     raw = bytearray()
     for row in rows:
-        raw.append(0)  # filter: none
+        line = bytearray()
         for char in row:
-            raw += bytes(palette[char]) + (b"\x00" if char == key else b"\xff")
+            line += (bytes(palette[char]) + (b"\x00" if char == key else b"\xff")) * scale
+        raw += (b"\x00" + line) * scale  # each row starts with filter type 0, none
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
-    ihdr = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    ihdr = struct.pack(">IIBBBBB", SIZE * scale, SIZE * scale, 8, 6, 0, 0, 0)  # 8-bit RGBA
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
@@ -138,6 +141,8 @@ def main():
         "frimp.png": png_rgba(palette, rows, key),
         "frimp.ico": ico_256(palette, rows, key),
     }
+    for scale in (2, 4, 8):
+        outputs[f"frimp-{SIZE * scale}.png"] = png_rgba(palette, rows, key, scale)
     for name, data in outputs.items():
         (HERE / name).write_bytes(data)
         print(f"wrote {HERE / name} ({len(data)} bytes)")
