@@ -1,0 +1,186 @@
+#include "about.h"
+
+#include "application.h"
+#include "controls/lrsbmp32.h"
+#include "flame/catalogue.h"
+#include "flame/random.h"
+#include "resources/images.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+
+namespace {
+
+const QString HeadingFontFamily = QStringLiteral("Comic Sans MS");
+
+// Pure blue, the background of the program picture, in TLrsBmp's 0x00RRGGBB layout.
+constexpr qint32 PureBlue = 0x0000FF;
+
+// Each paragraph fills at most three lines of its 396 x 46 box in the form font.
+const QString FirstParagraph = QStringLiteral(
+    "This damn thing started life as the complaint form of some other anti-spam program. "
+    "I ripped it off, stuffed it with a shitload of extra crap and crammed it into this "
+    "little form so you can flame the bastards.");
+
+const QString SecondParagraph = QStringLiteral(
+    "Use it wisely, dammit: this shit WILL piss people off. Thanks to my girlfriend for "
+    "the name. Greetz to the sorry bunch down at the Basement and to the whole goddamn "
+    "Thursday night crew.");
+
+QString fromAnsi(std::string_view text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+// A green check mark for styles that offer no glyph of their own.
+QIcon drawnCheckMark()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(3, 8.5);
+    tick.lineTo(6.5, 12);
+    tick.lineTo(13, 4);
+    painter.drawPath(tick);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Frimp v1.0"));
+    // A fixed frame with a close box only: no resizing, no minimise, maximise or help boxes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(406, 194);
+    setFont(Application::formFont());
+
+    createControls();
+    FormCreate();
+}
+
+TfrmAbout::~TfrmAbout() = default;
+
+QString TfrmAbout::designTagline()
+{
+    return fromAnsi(flame::slogan(flame::SloganCount - 1));
+}
+
+QFont TfrmAbout::headingFont(int pixelSize, bool bold)
+{
+    // Idempotent: Qt keeps each substitute once.
+    QFont::insertSubstitutions(HeadingFontFamily, headingFontSubstitutes());
+
+    QFont font(HeadingFontFamily);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QStringList TfrmAbout::headingFontSubstitutes()
+{
+    // Comic Neue is drawn after Comic Sans; failing that, the forms' clean sans serifs.
+    return QStringList{QStringLiteral("Comic Neue")} + Application::formFontSubstitutes();
+}
+
+QIcon TfrmAbout::checkMarkIcon(const QStyle *style)
+{
+    // The style's "apply" glyph is its check mark; its "OK" glyph is often an arrow.
+    const QIcon icon = style->standardIcon(QStyle::SP_DialogApplyButton);
+    if (!icon.isNull() && !icon.pixmap(16, 16).isNull())
+        return icon;
+    return drawnCheckMark();
+}
+
+void TfrmAbout::FormCreate()
+{
+    flame::randomize();
+}
+
+void TfrmAbout::FormShow()
+{
+    Label2->setText(fromAnsi(flame::slogan(flame::randomBelow(flame::SloganCount))));
+}
+
+void TfrmAbout::showEvent(QShowEvent *event)
+{
+    // Spontaneous show events come from the window system (say, restoring the program) and
+    // are no new opening of the box.
+    if (!event->spontaneous()) {
+        FormShow();
+        centreOnScreen();
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmAbout::createControls()
+{
+    LrsBmp1 = new TLrsBmp(this);
+    LrsBmp1->setObjectName(QStringLiteral("LrsBmp1"));
+    LrsBmp1->setBitMap(QImage(QString::fromLatin1(resources::PicturePath)));
+    LrsBmp1->setTransparentColor(PureBlue);
+    LrsBmp1->setStretch(false);
+    LrsBmp1->move(5, 10);
+
+    QPalette black = palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+
+    // Labels draw from their top-left corner, so the two heading labels share a baseline.
+    const auto makeLabel = [this](const char *name, const QString &text, const QRect &geometry) {
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setGeometry(geometry);
+        return label;
+    };
+
+    Label1 = makeLabel("Label1", QStringLiteral("Frimp v1.0 - "), QRect(40, 5, 157, 38));
+    Label1->setFont(headingFont(27, false));
+    Label1->setPalette(black);
+
+    Label2 = makeLabel("Label2", designTagline(), QRect(195, 17, 211, 21));
+    Label2->setFont(headingFont(13, true));
+    Label2->setPalette(black);
+
+    Label3 = makeLabel("Label3", FirstParagraph, QRect(5, 60, 396, 46));
+    Label3->setWordWrap(true);
+
+    Label4 = makeLabel("Label4", SecondParagraph, QRect(5, 105, 396, 46));
+    Label4->setWordWrap(true);
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setIcon(checkMarkIcon(style()));
+    BitBtn1->setGeometry(165, 160, 75, 25);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmAbout::centreOnScreen()
+{
+    const QScreen *target = screen();
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(target->availableGeometry().center());
+    move(frame.topLeft());
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QShowEvent;
+class QStyle;
+class TLrsBmp;
+
+// The about box: the program picture, the name with a tagline drawn anew from the slogans at
+// every show, two paragraphs about the program and an OK button. Created once, hidden, and
+// shown modally by the main window's "About..." button.
+class TfrmAbout : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmAbout(QWidget *parent = nullptr);
+    ~TfrmAbout() override;
+
+    // The tagline shown before the first show.
+    static QString designTagline();
+
+    // The heading's font: "Comic Sans MS", or a look-alike where it is missing.
+    static QFont headingFont(int pixelSize, bool bold);
+
+    // Families tried, in order, where "Comic Sans MS" is not installed.
+    static QStringList headingFontSubstitutes();
+
+    // The check-mark glyph of the OK button: the style's own, or a drawn one if it has none.
+    static QIcon checkMarkIcon(const QStyle *style);
+
+private Q_SLOTS:
+    // Seeds the random generator from the clock; runs once, when the dialog is created.
+    void FormCreate();
+    // Puts a randomly chosen slogan into the tagline; runs at every show.
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void centreOnScreen();
+
+    TLrsBmp *LrsBmp1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+};
