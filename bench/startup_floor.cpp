@@ -1,0 +1,22 @@
+// Floors for the start-up benchmark: an empty main window, titled, placed and shown the way the
+// program shows its own, then the event loop. Built a second time with FRIMP_FLOOR_TEXT, it also
+// shows one line of text, which is what any window with text pays for its fonts.
+#include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setApplicationDisplayName(QStringLiteral("Frimp v1.0"));
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Frimp v1.0"));
+#ifdef FRIMP_FLOOR_TEXT
+    window.statusBar()->showMessage(QStringLiteral("Frimp v1.0"));
+#endif
+    window.resize(486, 419);
+    window.move(267, 158);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,188 @@
+#include "ui/application.h"
+
+#include "modalscript.h"
+
+#include "flame/textfile.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What an error box showed.
+struct ErrorBox
+{
+    QString className;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// A step that notes what the error box shows and closes it with its OK button.
+ModalScript::Step closeErrorBox(ErrorBox &seen)
+{
+    return [&seen](QWidget *modal) {
+        seen.className = QString::fromLatin1(modal->metaObject()->className());
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        seen.text = box->text();
+        seen.title = box->windowTitle();
+        seen.icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons << button->text().remove(u'&');
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            QTest::mouseClick(ok, Qt::LeftButton);
+    };
+}
+
+// An object whose event handler throws, bypassing any guard.
+class Thrower : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("Handler failed");
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void title();
+    void guardShowsErrorBox_data();
+    void guardShowsErrorBox();
+    void guardWithoutError();
+    void notifyIsLastResort();
+    void onlyTheMainFormEndsTheProgram();
+};
+
+void TestApplication::cleanup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
+}
+
+void TestApplication::title()
+{
+    QCOMPARE(Application::title(), u"Frimp v1.0");
+    QCOMPARE(QApplication::applicationDisplayName(), u"Frimp v1.0");
+}
+
+void TestApplication::guardShowsErrorBox_data()
+{
+    QTest::addColumn<std::function<void()>>("work");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("I/O error") << std::function<void()>([] { throw flame::InOutError(3); })
+                               << u"Invalid filename."_s;
+    QTest::newRow("I/O error without a message of its own")
+        << std::function<void()>([] { throw flame::InOutError(1784); }) << u"I/O error 1784."_s;
+    QTest::newRow("other standard exception")
+        << std::function<void()>([] { throw std::logic_error("The letter went astray"); })
+        << u"The letter went astray."_s;
+    QTest::newRow("not a standard exception") << std::function<void()>([] { throw 42; })
+                                              << u"Unknown error."_s;
+}
+
+void TestApplication::guardShowsErrorBox()
+{
+    QFETCH(std::function<void()>, work);
+    QFETCH(QString, text);
+
+    ErrorBox seen;
+    ModalScript script({closeErrorBox(seen)});
+    bool returned = false;
+    Application::guard(work);
+    returned = true;
+    QVERIFY2(script.finish(), "no error box came up");
+
+    QVERIFY(returned);
+    QCOMPARE(seen.className, u"QMessageBox");
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.title, u"Frimp v1.0");
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+    QVERIFY(script.unexpected().isEmpty());
+}
+
+void TestApplication::guardWithoutError()
+{
+    int runs = 0;
+    Application::guard([&runs] { ++runs; });
+    QCOMPARE(runs, 1);
+    QTest::qWait(50);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestApplication::notifyIsLastResort()
+{
+    Thrower thrower;
+    ErrorBox seen;
+    ModalScript script({closeErrorBox(seen)});
+    QEvent event(QEvent::User);
+    QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), false);
+    // The box comes up from the event loop, after the delivery has returned.
+    QVERIFY2(script.finish(), "no error box came up");
+    QCOMPARE(seen.text, u"Handler failed."_s);
+    QCOMPARE(seen.title, u"Frimp v1.0");
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+
+    // The program goes on: the next event reaches its handler as usual.
+    QEvent later(QEvent::None);
+    QCoreApplication::sendEvent(&thrower, &later);
+}
+
+void TestApplication::onlyTheMainFormEndsTheProgram()
+{
+    auto *app = qobject_cast<Application *>(QCoreApplication::instance());
+    QVERIFY(app);
+    QWidget *mainForm = app->createForm<QWidget>();
+    QWidget *otherForm = app->createForm<QWidget>();
+    QCOMPARE(app->mainForm(), mainForm);
+
+    // Once the loop runs: closing the other form leaves it running, closing the main form ends it.
+    bool runningAfterOtherClosed = false;
+    QTimer::singleShot(0, otherForm, [&] {
+        otherForm->show();
+        otherForm->close();
+        QTimer::singleShot(50, mainForm, [&] {
+            runningAfterOtherClosed = mainForm->isVisible();
+            otherForm->show(); // even with another form open
+            mainForm->close();
+        });
+    });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, app, [] { QCoreApplication::exit(1); });
+    safety.start(10000);
+
+    QCOMPARE(app->run(), 0);
+    safety.stop();
+    QVERIFY(runningAfterOtherClosed);
+    otherForm->hide();
+}
+
+int main(int argc, char *argv[])
+{
+    Application application(argc, argv);
+    TestApplication test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"

@@ -1,0 +1,620 @@
+#include "ui/application.h"
+#include "ui/letter.h"
+
+#include "modalscript.h"
+
+#include "flame/catalogue.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString captionOf(int item)
+{
+    const std::string_view caption = flame::caption(item);
+    return QString::fromLatin1(caption.data(), qsizetype(caption.size()));
+}
+
+// The lines of a letter file, without their CR LF.
+QList<QByteArray> letterLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// Rightmost column in which a widget's rendering differs from the background at its right edge.
+int inkRight(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, image.height() / 2);
+    for (int x = image.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background)
+                return x;
+        }
+    }
+    return -1;
+}
+
+// Rows in which a widget's rendering differs from the background at its bottom edge.
+QList<int> inkRows(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(image.width() / 2, image.height() - 1);
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background) {
+                rows << y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// What the save dialog offered when it came up.
+struct SaveDialogSeen
+{
+    QString className;
+    QString objectName;
+    bool modal = false;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    QString defaultSuffix;
+    bool confirmsOverwrite = true;
+    QString typedName;
+    QStringList selectedFiles;
+};
+
+void noteDialog(QWidget *modal, SaveDialogSeen *seen)
+{
+    if (!seen)
+        return;
+    seen->className = QString::fromLatin1(modal->metaObject()->className());
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    if (!dialog)
+        return;
+    seen->objectName = dialog->objectName();
+    seen->modal = dialog->isModal();
+    seen->acceptMode = dialog->acceptMode();
+    seen->nameFilters = dialog->nameFilters();
+    seen->selectedNameFilter = dialog->selectedNameFilter();
+    seen->defaultSuffix = dialog->defaultSuffix();
+    seen->confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    if (auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
+        seen->typedName = edit->text();
+    seen->selectedFiles = dialog->selectedFiles();
+}
+
+// A step that types a name into the save dialog's name field, as a user would, and confirms it
+// with Return; an empty name confirms what the dialog offers.
+ModalScript::Step saveAs(const QString &name, SaveDialogSeen *seen = nullptr)
+{
+    return [name, seen](QWidget *modal) {
+        noteDialog(modal, seen);
+        // As the user finds it: the dialog active, the cursor in its name field.
+        auto *edit = modal->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        QVERIFY(edit);
+        QVERIFY(QTest::qWaitForWindowActive(modal));
+        QTRY_VERIFY(edit->hasFocus());
+        if (!name.isEmpty()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, name);
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+// A step that cancels the save dialog with its Cancel button.
+ModalScript::Step cancelSave(SaveDialogSeen *seen = nullptr)
+{
+    return [seen](QWidget *modal) {
+        noteDialog(modal, seen);
+        if (auto *buttons = modal->findChild<QDialogButtonBox *>())
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    };
+}
+
+// What an error box showed.
+struct ErrorBoxSeen
+{
+    QString className;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+ModalScript::Step closeErrorBox(ErrorBoxSeen &seen)
+{
+    return [&seen](QWidget *modal) {
+        seen.className = QString::fromLatin1(modal->metaObject()->className());
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        seen.text = box->text();
+        seen.title = box->windowTitle();
+        seen.icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons << button->text().remove(u'&');
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            QTest::mouseClick(ok, Qt::LeftButton);
+    };
+}
+
+enum class Sizing {
+    Exact,    // position and size as designed
+    CheckBox, // as designed, wider only up to its neighbour, caption never cut off
+    AutoSize, // position as designed, sized to its text
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Sizing)
+
+class TestLetter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void window();
+    void layout_data();
+    void layout();
+    void focusOrder();
+    void initialScrollPosition_data();
+    void initialScrollPosition();
+    void saveFilter_data();
+    void saveFilter();
+    void createCancelled();
+    void createTwiceOffersFirstPath();
+    void clearThenCreate();
+    void otherTextOnlyWhenTicked();
+    void writeErrorShowsBoxAndGoesOn();
+
+private:
+    template<class T>
+    T *find(const QString &name) const
+    {
+        T *child = m_window->findChild<T *>(name);
+        if (!child)
+            qWarning("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+        return child;
+    }
+    QCheckBox *box(int item) const { return find<QCheckBox>(u"CheckBox%1"_s.arg(item)); }
+
+    // Clicks "Create..." and lets the script answer the dialogs that come up.
+    [[nodiscard]] bool create(QList<ModalScript::Step> steps);
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestLetter::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = std::make_unique<TfrmMain>();
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestLetter::cleanup()
+{
+    m_window.reset();
+    m_dir.reset();
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
+}
+
+bool TestLetter::create(QList<ModalScript::Step> steps)
+{
+    ModalScript script(std::move(steps));
+    QTest::mouseClick(find<QPushButton>(u"Button1"_s), Qt::LeftButton);
+    const bool finished = script.finish();
+    if (!finished)
+        qWarning("only %lld dialog(s) came up", qlonglong(script.stepsRun()));
+    if (!script.unexpected().isEmpty())
+        qWarning("unexpected: %s", qPrintable(script.unexpected().join(u", ")));
+    return finished && script.unexpected().isEmpty();
+}
+
+void TestLetter::window()
+{
+    QCOMPARE(m_window->objectName(), u"frmMain");
+    QCOMPARE(m_window->windowTitle(), u"Frimp v1.0");
+    // Outer size and place, frame included (the offscreen platform has a thin frame).
+    QCOMPARE(m_window->frameGeometry(), QRect(267, 158, 486, 419));
+
+    auto *scrollBox = find<QScrollArea>(u"ScrollBox1"_s);
+    auto *statusBar = find<QStatusBar>(u"StatusBar1"_s);
+    QVERIFY(scrollBox && statusBar);
+    QCOMPARE(m_window->centralWidget(), scrollBox);
+    QCOMPARE(m_window->statusBar(), statusBar);
+    QCOMPARE(scrollBox->widget()->size(), QSize(401, 1337));
+    QCOMPARE(scrollBox->focusPolicy(), Qt::NoFocus);
+
+    auto *product = find<QLabel>(u"StatusPanel1"_s);
+    auto *credit = find<QLabel>(u"StatusPanel2"_s);
+    QVERIFY(product && credit);
+    QCOMPARE(product->text(), u"Frimp v1.0");
+    QVERIFY(product->width() >= 60);
+    QVERIFY(product->width() >= product->sizeHint().width());
+    QVERIFY(!credit->text().isEmpty());
+
+    // The scroll box fills the client area above a 19 pixel status bar, at any size; the
+    // credit panel takes up the extra width.
+    for (const QSize size : {m_window->size(), QSize(700, 600), QSize(300, 250)}) {
+        m_window->resize(size);
+        QTRY_COMPARE(m_window->size(), size);
+        QTRY_COMPARE(statusBar->geometry(), QRect(0, size.height() - 19, size.width(), 19));
+        QCOMPARE(scrollBox->geometry(), QRect(0, 0, size.width(), size.height() - 19));
+        QVERIFY(credit->geometry().right() > size.width() - 30);
+    }
+    // Narrower than the content, a horizontal bar appears.
+    QVERIFY(scrollBox->horizontalScrollBar()->isVisible());
+}
+
+void TestLetter::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("designed");
+    QTest::addColumn<int>("rightLimit"); // how far right a check box may reach
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Sizing>("sizing");
+
+    const auto label = [](int number, int x, int y, const char *text) {
+        QTest::addRow("Label%d", number) << u"Label%1"_s.arg(number) << QRect(x, y, 0, 0) << 0
+                                         << QString::fromLatin1(text) << Sizing::AutoSize;
+    };
+    const auto item = [](int n, int x, int y, int width, int rightLimit) {
+        QTest::addRow("CheckBox%d", n) << u"CheckBox%1"_s.arg(n) << QRect(x, y, width, 17) << rightLimit
+                                       << captionOf(n) << Sizing::CheckBox;
+    };
+    const auto exact = [](const char *name, QRect rect, const char *text) {
+        QTest::newRow(name) << QString::fromLatin1(name) << rect << 0 << QString::fromLatin1(text)
+                            << Sizing::Exact;
+    };
+
+    label(1, 5, 5, "Dear:");
+    // The greeting grid: columns at 10, 155 and 290, a row every 20 pixels from 25.
+    const int grid[][5] = {
+        {1, 10, 25, 97, 155},    {2, 155, 25, 97, 290},   {3, 290, 25, 97, 401},
+        {4, 10, 45, 97, 155},    {5, 155, 45, 97, 290},   {6, 290, 45, 97, 401},
+        {7, 10, 65, 97, 155},    {8, 155, 65, 97, 290},   {9, 290, 65, 97, 401},
+        {10, 10, 85, 97, 155},   {11, 155, 85, 97, 290},  {12, 290, 85, 97, 401},
+        {13, 10, 105, 97, 155},  {14, 155, 105, 97, 290}, {15, 290, 105, 97, 401},
+        {16, 10, 125, 181, 290}, {17, 290, 125, 111, 401},
+        {18, 10, 145, 97, 155},  {19, 155, 145, 97, 290}, {20, 290, 145, 97, 401},
+        {21, 10, 167, 51, 65},
+    };
+    for (const auto &row : grid)
+        item(row[0], row[1], row[2], row[3], row[4]);
+    exact("Edit1", QRect(65, 165, 301, 21), "Total fuckup");
+
+    exact("Bevel1", QRect(0, 195, 401, 6), "");
+    label(2, 5, 205, "You Are Being Flamed Because:");
+    for (int n = 22; n <= 45; ++n)
+        item(n, 10, 225 + 20 * (n - 22), 97, 401);
+    exact("Bevel2", QRect(0, 712, 401, 6), "");
+    label(3, 5, 718, "To Repent, You Must:");
+    for (int n = 46; n <= 55; ++n)
+        item(n, 10, 735 + 21 * (n - 46), 97, 401);
+    exact("Bevel3", QRect(0, 952, 401, 6), "");
+    label(4, 5, 963, "In Closing, I'd Like to Say:");
+    for (int n = 56; n <= 70; ++n)
+        item(n, 10, 983 + 20 * (n - 56), 97, 401);
+
+    exact("Button1", QRect(10, 1288, 75, 25), "Create...");
+    exact("Button2", QRect(90, 1288, 75, 25), "Clear");
+    exact("Button3", QRect(170, 1288, 75, 25), "About...");
+}
+
+void TestLetter::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, designed);
+    QFETCH(int, rightLimit);
+    QFETCH(QString, text);
+    QFETCH(Sizing, sizing);
+
+    QWidget *widget = find<QWidget>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), find<QScrollArea>(u"ScrollBox1"_s)->widget());
+    QCOMPARE(widget->pos(), designed.topLeft());
+    QCOMPARE(widget->property("text").toString(), text);
+
+    switch (sizing) {
+    case Sizing::Exact:
+        QCOMPARE(widget->size(), designed.size());
+        break;
+    case Sizing::AutoSize:
+        QCOMPARE(widget->size(), widget->sizeHint());
+        break;
+    case Sizing::CheckBox: {
+        QCOMPARE(widget->height(), 17);
+        QVERIFY2(widget->width() >= designed.width(), qPrintable(u"width %1"_s.arg(widget->width())));
+        QVERIFY2(widget->x() + widget->width() <= rightLimit,
+                 qPrintable(u"reaches %1, over %2"_s.arg(widget->x() + widget->width()).arg(rightLimit)));
+        // Nothing of the caption is cut off: drawn unbounded, it ends inside the box.
+        QCheckBox unbounded(text);
+        unbounded.setFont(widget->font());
+        unbounded.resize(1000, 17);
+        const int ink = inkRight(&unbounded);
+        QVERIFY(ink > 20);
+        QVERIFY2(ink < widget->width(), qPrintable(u"caption ends at %1"_s.arg(ink)));
+        QVERIFY(!qobject_cast<QCheckBox *>(widget)->isChecked());
+        break;
+    }
+    }
+
+    if (auto *frame = qobject_cast<QFrame *>(widget); frame && name.startsWith(u"Bevel")) {
+        // A sunken line along the top edge.
+        QCOMPARE(frame->frameShadow(), QFrame::Sunken);
+        const QList<int> rows = inkRows(frame);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first(), 0);
+        QVERIFY(rows.last() <= 1);
+    }
+}
+
+void TestLetter::focusOrder()
+{
+    QStringList order;
+    for (int n = 1; n <= 21; ++n)
+        order << u"CheckBox%1"_s.arg(n);
+    order << u"Edit1"_s;
+    for (int n = 22; n <= 69; ++n)
+        order << u"CheckBox%1"_s.arg(n);
+    order << u"Button1"_s << u"Button2"_s << u"CheckBox70"_s << u"Button3"_s;
+
+    box(1)->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), box(1));
+    // Tab walks the whole order and comes round to the start again.
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Button3");
+}
+
+void TestLetter::initialScrollPosition_data()
+{
+    QTest::addColumn<QSize>("clientSize"); // empty: as the window opens by itself
+
+    QTest::newRow("outer size as designed") << QSize();
+    // Inside the design's frame the client area is 478 x 392, which leaves room for 964.
+    QTest::newRow("client size as designed") << QSize(478, 392);
+}
+
+void TestLetter::initialScrollPosition()
+{
+    QFETCH(QSize, clientSize);
+
+    m_window.reset(new TfrmMain);
+    if (clientSize.isValid())
+        m_window->resize(clientSize);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    auto *scrollBox = find<QScrollArea>(u"ScrollBox1"_s);
+    const QScrollBar *bar = scrollBox->verticalScrollBar();
+    if (clientSize.isValid())
+        QCOMPARE(bar->value(), 964);
+    else // a taller view cannot scroll that far and stops at the end of the content
+        QCOMPARE(bar->value(), std::min(964, bar->maximum()));
+
+    // Either way the closing section and the buttons are in view.
+    const QRect view = scrollBox->viewport()->rect();
+    for (const QString &name : {u"CheckBox56"_s, u"CheckBox70"_s, u"Button1"_s, u"Button3"_s}) {
+        QWidget *widget = find<QWidget>(name);
+        const QRect shown(widget->mapTo(scrollBox->viewport(), QPoint()), widget->size());
+        QVERIFY2(view.contains(shown), qPrintable(name + u" is out of view"_s));
+    }
+}
+
+void TestLetter::saveFilter_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("nameFilters");
+
+    QTest::newRow("the dialog's") << QString::fromLatin1(TfrmMain::SaveFilter)
+                                  << QStringList{u"Text Files (*.txt)"_s, u"All Files (*)"_s};
+    QTest::newRow("name without patterns") << u"Letters|*.txt;*.flm"_s
+                                           << QStringList{u"Letters (*.txt *.flm)"_s};
+    QTest::newRow("odd entry left out") << u"Text (*.txt)|*.txt|Stray"_s << QStringList{u"Text (*.txt)"_s};
+}
+
+void TestLetter::saveFilter()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, nameFilters);
+    QCOMPARE(TfrmMain::nameFilters(filter), nameFilters);
+}
+
+void TestLetter::createCancelled()
+{
+    box(3)->setChecked(true);
+    const QString current = QDir::currentPath();
+    const QStringList before = QDir(current).entryList(QDir::Files);
+
+    SaveDialogSeen seen;
+    QVERIFY(create({cancelSave(&seen)}));
+
+    QCOMPARE(seen.className, u"QFileDialog");
+    QCOMPARE(seen.objectName, u"SaveDialog1");
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(seen.nameFilters, (QStringList{u"Text Files (*.txt)"_s, u"All Files (*)"_s}));
+    QCOMPARE(seen.selectedNameFilter, u"Text Files (*.txt)");
+    QCOMPARE(seen.defaultSuffix, u"txt");
+    QVERIFY(!seen.confirmsOverwrite);
+    QCOMPARE(seen.typedName, QString()); // no name yet
+
+    // Nothing written, nothing changed.
+    QCOMPARE(QDir(current).entryList(QDir::Files), before);
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+    QCOMPARE(m_window->saveFileName(), QString());
+    QVERIFY(box(3)->isChecked());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestLetter::createTwiceOffersFirstPath()
+{
+    for (int n : {1, 21, 22})
+        QTest::mouseClick(box(n), Qt::LeftButton);
+
+    // Typed without an extension; the dialog adds ".txt".
+    QVERIFY(create({saveAs(path(u"letter"_s))}));
+    const QString written = path(u"letter.txt"_s);
+    QCOMPARE(m_window->saveFileName(), written);
+    QList<QByteArray> lines = letterLines(written);
+    QCOMPARE(lines.size(), 77);
+    QVERIFY(lines[2].startsWith("[X] Clueless Newbie"));
+    QCOMPARE(lines[9], "[X] Other: Total fuckup");
+    QCOMPARE(lines[14], "[X] You posted a message in a newsgroup other than your topic");
+    // The window is left as it was.
+    QVERIFY(box(1)->isChecked() && box(21)->isChecked() && box(22)->isChecked());
+
+    // The second time the dialog offers the first file; confirming replaces it without a question.
+    QTest::mouseClick(box(22), Qt::LeftButton);
+    SaveDialogSeen seen;
+    QVERIFY(create({saveAs(QString(), &seen)}));
+    QCOMPARE(seen.selectedFiles, QStringList{written});
+    QCOMPARE(seen.typedName, u"letter.txt");
+
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"letter.txt"_s});
+    lines = letterLines(written);
+    QCOMPARE(lines.size(), 77);
+    QCOMPARE(lines[14], "[ ] You posted a message in a newsgroup other than your topic");
+}
+
+void TestLetter::clearThenCreate()
+{
+    QVERIFY(create({saveAs(path(u"cleared.txt"_s))}));
+    for (int n = 1; n <= flame::ItemCount; ++n)
+        box(n)->setChecked(true);
+    auto *edit = find<QLineEdit>(u"Edit1"_s);
+    edit->setText(u"Spam king"_s);
+    QScrollBar *bar = find<QScrollArea>(u"ScrollBox1"_s)->verticalScrollBar();
+    bar->setValue(400);
+
+    QTest::mouseClick(find<QPushButton>(u"Button2"_s), Qt::LeftButton);
+
+    for (int n = 1; n <= flame::ItemCount; ++n)
+        QVERIFY2(!box(n)->isChecked(), qPrintable(u"CheckBox%1 is still ticked"_s.arg(n)));
+    QCOMPARE(edit->text(), u"Spam king");
+    QCOMPARE(bar->value(), 400);
+    QCOMPARE(m_window->saveFileName(), path(u"cleared.txt"_s));
+
+    SaveDialogSeen seen;
+    QVERIFY(create({saveAs(QString(), &seen)}));
+    QCOMPARE(seen.selectedFiles, QStringList{path(u"cleared.txt"_s)});
+    const QList<QByteArray> lines = letterLines(path(u"cleared.txt"_s));
+    QCOMPARE(lines.size(), 77);
+    const QList<QByteArray> grid = QByteArray(flame::GreetingGrid.data(), qsizetype(flame::GreetingGrid.size()))
+                                       .replace("\r\n", "\n")
+                                       .split('\n');
+    QCOMPARE(lines.mid(2, 8), grid);
+    QCOMPARE(lines[9], "[ ] Other: ");
+    for (int line = 10; line < 71; ++line)
+        QVERIFY2(!lines[line].startsWith("[X]") && !lines[line].startsWith("[x]"), lines[line].constData());
+}
+
+void TestLetter::otherTextOnlyWhenTicked()
+{
+    auto *edit = find<QLineEdit>(u"Edit1"_s);
+    edit->selectAll();
+    QTest::keyClicks(edit, u"Spam king"_s);
+    QCOMPARE(edit->text(), u"Spam king");
+
+    QVERIFY(create({saveAs(path(u"other.txt"_s))}));
+    QCOMPARE(letterLines(path(u"other.txt"_s)).value(9), "[ ] Other: ");
+
+    // Ticked later, the field's current text appears.
+    QTest::mouseClick(box(21), Qt::LeftButton);
+    QVERIFY(create({saveAs(QString())}));
+    QCOMPARE(letterLines(path(u"other.txt"_s)).value(9), "[X] Other: Spam king");
+
+    // The field takes text of any length.
+    const QString longText(40000, u'x');
+    edit->setText(longText);
+    QCOMPARE(edit->text(), longText);
+    QVERIFY(create({saveAs(QString())}));
+    QCOMPARE(letterLines(path(u"other.txt"_s)).value(9), "[X] Other: " + longText.toLatin1());
+}
+
+void TestLetter::writeErrorShowsBoxAndGoesOn()
+{
+    QTest::mouseClick(box(5), Qt::LeftButton);
+    const QString missing = path(u"missing/letter"_s);
+
+    ErrorBoxSeen seen;
+    QVERIFY(create({saveAs(missing), closeErrorBox(seen)}));
+    QCOMPARE(seen.className, u"QMessageBox");
+    QCOMPARE(seen.text, u"Invalid filename.");
+    QCOMPARE(seen.title, u"Frimp v1.0");
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+    QVERIFY(!QFile::exists(path(u"missing"_s)));
+
+    // The program goes on with the window as it was.
+    QVERIFY(m_window->isVisible());
+    QVERIFY(box(5)->isChecked());
+    QCOMPARE(find<QLineEdit>(u"Edit1"_s)->text(), u"Total fuckup");
+    QCOMPARE(m_window->saveFileName(), missing + u".txt"_s);
+
+    QVERIFY(create({saveAs(path(u"after.txt"_s))}));
+    const QList<QByteArray> lines = letterLines(path(u"after.txt"_s));
+    QCOMPARE(lines.size(), 77);
+    QVERIFY(lines[3].contains("[X] Weenie"));
+}
+
+int main(int argc, char *argv[])
+{
+    // Qt's file dialog keeps its own state; tests keep theirs away from the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    Application application(argc, argv);
+    TestLetter test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_letter.moc"

@@ -1,0 +1,122 @@
+#include "application.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace {
+
+const QString FormFontFamily = QStringLiteral("MS Sans Serif");
+
+// Height of the form font in pixels: 8 points at 96 dpi. Pixels, not points, so the text keeps
+// its size against the forms' pixel layout whatever dpi the screen reports.
+constexpr int FormFontPixels = 11;
+
+} // namespace
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // On X11 the display name labels the task bar entry; window titles that already end with it
+    // ("Frimp v1.0", "About Frimp v1.0") are left as they are.
+    setApplicationDisplayName(title());
+    QFont::insertSubstitutions(FormFontFamily, formFontSubstitutes());
+    // The forms' font is the default for everything else too (dialogs, error boxes), so that
+    // start-up loads one font, not two.
+    setFont(formFont());
+}
+
+Application::~Application()
+{
+    // Forms go before the application object, the last created first.
+    while (!m_forms.empty())
+        m_forms.pop_back();
+}
+
+QString Application::title()
+{
+    return QStringLiteral("Frimp v1.0");
+}
+
+QFont Application::formFont()
+{
+    QFont font(FormFontFamily);
+    font.setPixelSize(FormFontPixels);
+    return font;
+}
+
+QStringList Application::formFontSubstitutes()
+{
+    // Clean sans serifs, narrowest metrics first, so that captions laid out for the original
+    // font fit their places; DejaVu Sans, the widest, comes with every Debian desktop.
+    return {
+        QStringLiteral("Microsoft Sans Serif"),
+        QStringLiteral("Arial"),
+        QStringLiteral("Liberation Sans"),
+        QStringLiteral("Arimo"),
+        QStringLiteral("Nimbus Sans"),
+        QStringLiteral("FreeSans"),
+        QStringLiteral("DejaVu Sans Condensed"),
+        QStringLiteral("DejaVu Sans"),
+    };
+}
+
+QWidget *Application::mainForm() const
+{
+    return m_forms.empty() ? nullptr : m_forms.front().get();
+}
+
+int Application::run()
+{
+    if (QWidget *form = mainForm())
+        form->show();
+    return exec();
+}
+
+void Application::showException(const std::exception_ptr &error) noexcept
+{
+    QWidget *parent = activeModalWidget();
+    if (!parent)
+        parent = activeWindow();
+    if (!parent) {
+        if (auto *application = qobject_cast<Application *>(instance()))
+            parent = application->mainForm();
+    }
+
+    QMessageBox box(QMessageBox::Critical, title(), errorText(error), QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+QString Application::errorText(const std::exception_ptr &error)
+{
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &exception) {
+        message = QString::fromLocal8Bit(exception.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    return message + u'.';
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // Shown from the event loop, not from inside the delivery of whatever event this was
+        // (a paint, a resize): a modal loop there would re-enter it.
+        QMetaObject::invokeMethod(
+            this, [error = std::current_exception()] { showException(error); }, Qt::QueuedConnection);
+        return false;
+    }
+}
+
+void Application::adoptForm(std::unique_ptr<QWidget> form)
+{
+    // Only closing the main form ends the program; the others merely hide.
+    if (!m_forms.empty())
+        form->setAttribute(Qt::WA_QuitOnClose, false);
+    m_forms.push_back(std::move(form));
+}

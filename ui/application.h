@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QApplication>
+#include <QFont>
+#include <QStringList>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+// The program's application object: its title, the forms it owns, and the one place where
+// errors escaping an event handler are shown to the user.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // Sets the title and the forms' font with its substitutes; takes no arguments of its own.
+    Application(int &argc, char **argv);
+    ~Application() override;
+
+    // The title of the program: task bar, error boxes.
+    static QString title();
+
+    // The forms' font: "MS Sans Serif", 11 pixels high (8 points at 96 dpi).
+    static QFont formFont();
+
+    // Families tried, in order, where "MS Sans Serif" is not installed.
+    static QStringList formFontSubstitutes();
+
+    // Creates a form that lives as long as the application; the first one is the main window.
+    template<class Form>
+    Form *createForm()
+    {
+        auto form = std::make_unique<Form>();
+        Form *created = form.get();
+        adoptForm(std::move(form));
+        return created;
+    }
+
+    // The first form created, or nullptr.
+    QWidget *mainForm() const;
+
+    // Shows the main form and runs the event loop until it is closed; returns the exit code.
+    int run();
+
+    // Runs a handler's work. An exception escaping it stops here, so it never unwinds through
+    // Qt's frames, and is shown in the error box once the work's stack has unwound.
+    template<class Work>
+    static void guard(Work &&work) noexcept
+    {
+        std::exception_ptr error;
+        try {
+            std::forward<Work>(work)();
+            return;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        showException(error);
+    }
+
+    // Shows the standard error box for an exception: its message followed by ".", modal.
+    static void showException(const std::exception_ptr &error) noexcept;
+
+protected:
+    // Last-resort net for exceptions thrown by event handlers that bypass guard().
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    static QString errorText(const std::exception_ptr &error);
+    void adoptForm(std::unique_ptr<QWidget> form);
+
+    std::vector<std::unique_ptr<QWidget>> m_forms;
+};

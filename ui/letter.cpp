@@ -1,0 +1,324 @@
+#include "letter.h"
+
+#include "application.h"
+
+#include "flame/catalogue.h"
+#include "flame/writer.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWindow>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+// The window's outer rectangle, frame included, where it first opens.
+constexpr QPoint DesignPosition(267, 158);
+constexpr QSize DesignFrameSize(486, 419);
+
+// The scrolling content, in pixels, and where the view starts: the closing section and the
+// buttons in view, the greeting grid further up.
+constexpr QSize ContentSize(401, 1337);
+constexpr int InitialScrollPosition = 964;
+
+constexpr int ItemHeight = 17;
+constexpr int ItemWidth = 97; // unless the caption needs more
+constexpr QRect Edit1Rect(65, 165, 301, 21);
+constexpr int StatusBarHeight = 19;
+constexpr int ProductPanelWidth = 60;
+
+// Where a check box goes: its corner, its width as designed, and how far right it may reach
+// without running into its neighbour or off the content.
+struct ItemPlace
+{
+    int x;
+    int y;
+    int width;
+    int right;
+};
+
+ItemPlace itemPlace(int item)
+{
+    const int right = ContentSize.width();
+    if (item <= 20) {
+        // The greeting grid mirrors the letter's: three columns, and a row 5 that holds only
+        // item 16, widened over the middle column, and item 17.
+        static constexpr int Columns[] = {10, 155, 290};
+        if (item == 16)
+            return {Columns[0], 125, 181, Columns[2]};
+        if (item == 17)
+            return {Columns[2], 125, 111, right};
+        const int index = item <= 15 ? item - 1 : item;
+        const int column = index % 3;
+        return {Columns[column], 25 + 20 * (index / 3), ItemWidth, column < 2 ? Columns[column + 1] : right};
+    }
+    if (item == flame::OtherItem)
+        return {10, 167, 51, Edit1Rect.left()};
+    if (item <= 45)
+        return {10, 225 + 20 * (item - 22), ItemWidth, right};
+    if (item <= 55)
+        return {10, 735 + 21 * (item - 46), ItemWidth, right};
+    return {10, 983 + 20 * (item - 56), ItemWidth, right};
+}
+
+struct Section
+{
+    int separatorY; // -1: none above the heading
+    QPoint heading;
+};
+
+constexpr Section Sections[flame::SectionCount] = {
+    {-1, {5, 5}},
+    {195, {5, 205}},
+    {712, {5, 718}},
+    {952, {5, 963}},
+};
+
+QString fromCatalogue(std::string_view text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+// Width a check box needs to show its whole caption, and the focus frame around it, in its font.
+int captionWidth(const QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.rect.setWidth(QWIDGETSIZE_MAX); // as if unbounded: nothing cut off yet
+    option.text = box->text();
+    const QStyle *style = box->style();
+    const QRect contents = style->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const QRect focus = style->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, box);
+    return std::max(contents.left() + box->fontMetrics().horizontalAdvance(box->text()), focus.right() + 1);
+}
+
+// A sunken line along the top edge of a 401 x 6 strip.
+QFrame *createSeparator(QWidget *parent, int y, const QString &name)
+{
+    auto *separator = new QFrame(parent);
+    separator->setObjectName(name);
+    separator->setGeometry(0, y, ContentSize.width(), 6);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setFrameRect(QRect(0, 0, ContentSize.width(), 2));
+    return separator;
+}
+
+QPushButton *createButton(QWidget *parent, const QString &name, const QString &text, int x)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(x, 1288, 75, 25);
+    return button;
+}
+
+// Runs a handler of the window through the application's guard on each click.
+void onClick(QPushButton *button, TfrmMain *form, void (TfrmMain::*handler)())
+{
+    QObject::connect(button, &QPushButton::clicked, form, [form, handler] {
+        Application::guard([form, handler] { (form->*handler)(); });
+    });
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(Application::title());
+    setFont(Application::formFont());
+
+    createContent();
+    createStatusBar();
+    setFocusOrder();
+    placeWindow();
+
+    onClick(Button1, this, &TfrmMain::Button1Click);
+    onClick(Button2, this, &TfrmMain::Button2Click);
+    // Button3 ("About...") is connected by the about box.
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QCheckBox *TfrmMain::checkBox(int item) const
+{
+    return CheckBoxes.at(std::size_t(item - 1));
+}
+
+flame::FlameSelection TfrmMain::selection() const
+{
+    flame::FlameSelection selection;
+    for (int item = 1; item <= flame::ItemCount; ++item)
+        selection.Checked[item] = checkBox(item)->isChecked();
+    selection.OtherText = Edit1->text().toLocal8Bit().toStdString();
+    return selection;
+}
+
+QStringList TfrmMain::nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i].trimmed();
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        // The name usually shows its own patterns; the dialog reads them from the final
+        // parentheses, so those are rebuilt from the patterns that apply.
+        const QString shown = QStringLiteral(" (") + patterns.join(u';') + u')';
+        if (name.endsWith(shown))
+            name.chop(shown.size());
+        // "*.*" stands for every file, with or without an extension.
+        for (QString &pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == u"*.*")
+                pattern = QStringLiteral("*");
+        }
+        filters << name + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return filters;
+}
+
+void TfrmMain::Button1Click()
+{
+    if (!SaveDialog1)
+        createSaveDialog();
+    if (!m_saveFileName.isEmpty())
+        SaveDialog1->selectFile(m_saveFileName);
+    if (SaveDialog1->exec() != QDialog::Accepted)
+        return;
+    m_saveFileName = SaveDialog1->selectedFiles().value(0);
+
+    const QByteArray path = QFile::encodeName(m_saveFileName);
+    flame::WriteFlame(std::filesystem::path(path.toStdString()), selection());
+}
+
+void TfrmMain::Button2Click()
+{
+    // Check boxes of dialogs parented to this window are theirs, not ours.
+    for (QCheckBox *box : findChildren<QCheckBox *>()) {
+        if (box->window() == this)
+            box->setChecked(false);
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    // The scroll range is known only now that the view has its size.
+    ScrollBox1->verticalScrollBar()->setValue(InitialScrollPosition);
+}
+
+void TfrmMain::createContent()
+{
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(ScrollBox1);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollContent"));
+    content->resize(ContentSize);
+    ScrollBox1->setWidget(content);
+
+    for (int section = 1; section <= flame::SectionCount; ++section) {
+        const Section &place = Sections[section - 1];
+        if (place.separatorY >= 0)
+            createSeparator(content, place.separatorY, QStringLiteral("Bevel%1").arg(section - 1));
+        auto *heading = new QLabel(fromCatalogue(flame::heading(section)), content);
+        heading->setObjectName(QStringLiteral("Label%1").arg(section));
+        heading->move(place.heading);
+        heading->adjustSize();
+    }
+
+    for (int item = 1; item <= flame::ItemCount; ++item) {
+        auto *box = new QCheckBox(fromCatalogue(flame::caption(item)), content);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(item));
+        const ItemPlace place = itemPlace(item);
+        // Wider than designed only where the font in use needs it, and never over a neighbour.
+        const int width = std::min(std::max(place.width, captionWidth(box)), place.right - place.x);
+        box->setGeometry(place.x, place.y, width, ItemHeight);
+        CheckBoxes[std::size_t(item - 1)] = box;
+    }
+
+    Edit1 = new QLineEdit(QStringLiteral("Total fuckup"), content);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    Edit1->setGeometry(Edit1Rect);
+
+    Button1 = createButton(content, QStringLiteral("Button1"), QStringLiteral("Create..."), 10);
+    Button2 = createButton(content, QStringLiteral("Button2"), QStringLiteral("Clear"), 90);
+    Button3 = createButton(content, QStringLiteral("Button3"), QStringLiteral("About..."), 170);
+}
+
+void TfrmMain::createStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(StatusBarHeight);
+    setStatusBar(StatusBar1);
+
+    auto *product = new QLabel(Application::title(), StatusBar1);
+    product->setObjectName(QStringLiteral("StatusPanel1"));
+    product->setFixedWidth(std::max(ProductPanelWidth, product->sizeHint().width()));
+    StatusBar1->addWidget(product);
+
+    auto *credit = new QLabel(QStringLiteral("Written by a Usenet veteran who has read one flame too many"),
+                              StatusBar1);
+    credit->setObjectName(QStringLiteral("StatusPanel2"));
+    // Cut off rather than hold the window wide.
+    credit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusBar1->addWidget(credit, 1);
+}
+
+void TfrmMain::createSaveDialog()
+{
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    // Qt's own dialog behaves the same on every desktop; the platform's would not honour every
+    // option below.
+    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setNameFilters(nameFilters(QString::fromLatin1(SaveFilter)));
+    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+}
+
+void TfrmMain::setFocusOrder()
+{
+    QList<QWidget *> order;
+    for (int item = 1; item <= flame::OtherItem; ++item)
+        order << checkBox(item);
+    order << Edit1;
+    for (int item = flame::OtherItem + 1; item < flame::ItemCount; ++item)
+        order << checkBox(item);
+    order << Button1 << Button2 << checkBox(flame::ItemCount) << Button3;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TfrmMain::placeWindow()
+{
+    // move() places the frame's corner; resize() sizes the client area, so the frame, as far as
+    // the window system knows it once the native window exists, is taken off the outer size.
+    // Without a window manager there is no frame and the client area is the whole window.
+    create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    resize(DesignFrameSize.shrunkBy(frame));
+    move(DesignPosition);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class QCheckBox;
+class QFileDialog;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+
+namespace flame {
+struct FlameSelection;
+}
+
+// The main window: the letter's seventy items on one scrolling panel, the "Other:" field,
+// and the buttons "Create...", "Clear" and "About...".
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The check box of item n (1..70).
+    QCheckBox *checkBox(int item) const;
+
+    // The user's choices as they stand: the seventy ticks and the text of Edit1.
+    flame::FlameSelection selection() const;
+
+    // The full path confirmed in the last save dialog; empty until then.
+    QString saveFileName() const { return m_saveFileName; }
+
+    // Filter of the save dialog: pairs of name and patterns, all separated by "|".
+    static constexpr char SaveFilter[] = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+
+    // Converts a filter of that form to the dialog's name filters, "Name (patterns)".
+    static QStringList nameFilters(const QString &filter);
+
+private Q_SLOTS:
+    // "Create...": asks for a file name and writes the letter there. Errors propagate.
+    void Button1Click();
+    // "Clear": unticks every check box of this window.
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createContent();
+    void createStatusBar();
+    void createSaveDialog();
+    void setFocusOrder();
+    void placeWindow();
+
+    QScrollArea *ScrollBox1 = nullptr;
+    std::array<QCheckBox *, 70> CheckBoxes{}; // CheckBox1 .. CheckBox70
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    // Made at the first "Create...": Qt's file dialog costs more to build than all the rest of
+    // the window, and most runs would never show it.
+    QFileDialog *SaveDialog1 = nullptr;
+
+    QString m_saveFileName;
+    bool m_opened = false;
+};
