@@ -1,5 +1,8 @@
 #include "application.h"
 
+#include "resources/images.h"
+
+#include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -23,6 +26,8 @@ Application::Application(int &argc, char **argv)
     // The forms' font is the default for everything else too (dialogs, error boxes), so that
     // start-up loads one font, not two.
     setFont(formFont());
+    // The program picture labels every window, the main window and the about box alike.
+    setWindowIcon(QIcon(QString::fromLatin1(resources::IconPath)));
 }
 
 Application::~Application()

@@ -6,6 +6,7 @@
 #include "flame/writer.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -149,10 +150,15 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     onClick(Button1, this, &TfrmMain::Button1Click);
     onClick(Button2, this, &TfrmMain::Button2Click);
-    // Button3 ("About...") is connected by the about box.
+    onClick(Button3, this, &TfrmMain::Button3Click);
 }
 
 TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::setAboutBox(QDialog *box)
+{
+    m_aboutBox = box;
+}
 
 QCheckBox *TfrmMain::checkBox(int item) const
 {
@@ -212,6 +218,12 @@ void TfrmMain::Button2Click()
         if (box->window() == this)
             box->setChecked(false);
     }
+}
+
+void TfrmMain::Button3Click()
+{
+    if (m_aboutBox)
+        m_aboutBox->exec();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 
 class QCheckBox;
+class QDialog;
 class QFileDialog;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +28,9 @@ class TfrmMain : public QMainWindow
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
+
+    // The dialog that "About..." shows; the window does not own it.
+    void setAboutBox(QDialog *box);
 
     // The check box of item n (1..70).
     QCheckBox *checkBox(int item) const;
@@ -47,6 +52,8 @@ private Q_SLOTS:
     void Button1Click();
     // "Clear": unticks every check box of this window.
     void Button2Click();
+    // "About...": shows the about box modally; its result is of no interest.
+    void Button3Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,6 +76,7 @@ private:
     // the window, and most runs would never show it.
     QFileDialog *SaveDialog1 = nullptr;
 
+    QPointer<QDialog> m_aboutBox;
     QString m_saveFileName;
     bool m_opened = false;
 };

@@ -1,4 +1,5 @@
 // Frimp: composes a canned flame letter from a tick-box form.
+#include "ui/about.h"
 #include "ui/application.h"
 #include "ui/letter.h"
 
@@ -7,9 +8,10 @@ int main(int argc, char *argv[])
     Application application(argc, argv); // titled "Frimp v1.0"
 
     // The first form created is the main window; closing it ends the program.
-    application.createForm<TfrmMain>();
+    auto *frmMain = application.createForm<TfrmMain>();
 
-    // The about box, frmAbout, is created here, hidden, right after the main window.
+    // The about box lives hidden from here on; its creation seeds the random generator.
+    frmMain->setAboutBox(application.createForm<TfrmAbout>());
 
     return application.run();
 }
