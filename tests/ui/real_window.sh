@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Drives the real program's X11 window with synthetic keys, as a user at the keyboard would:
+# ticks items through the focus order, types into "Other:", presses "Create...", types a path
+# into the real save dialog and confirms; then opens the about box and closes it with Enter.
+# The letter must match the expected one. Usage: real_window.sh FRIMP EXPECTED_LETTER_BODY
+set -uo pipefail
+program=$1
+expected=$2
+
+scratch=$(mktemp -d)
+cleanup() {
+    [[ -n ${frimp_pid:-} ]] && kill "$frimp_pid" 2>/dev/null
+    [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "real_window: $*" >&2; exit 1; }
+
+# A private X server on the first free display.
+for display in $(seq 90 140); do
+    [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]] && continue
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$display"
+    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    kill "$xvfb_pid" 2>/dev/null; unset xvfb_pid
+done
+[[ -n ${xvfb_pid:-} ]] || fail "no X server could be started"
+
+# Waits up to 20 s for a visible window whose title matches, and prints its id.
+window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
+}
+# Gives a window the keyboard: with no window manager nobody else does.
+focus() { xdotool windowfocus --sync "$1" && sleep 0.3; }
+keys() { xdotool key --delay 40 "$@"; }
+tabs() { local i; for ((i = 0; i < $1; i++)); do keys Tab; done; }
+
+HOME=$scratch QT_QPA_PLATFORM=xcb "$program" >"$scratch/frimp.log" 2>&1 &
+frimp_pid=$!
+
+main=$(window '^Frimp v1\.0$') && [[ -n $main ]] || fail "the main window did not appear"
+focus "$main"
+
+# Focus starts on item 1. Tick 1, 21, 22, 35, 62 and 70 on the way through the focus order.
+keys space               # item 1
+tabs 20; keys space      # item 21, "Other:"
+tabs 1                   # Edit1: replace its text
+keys ctrl+a; xdotool type --delay 40 'Total fuckup'
+tabs 1; keys space       # item 22
+tabs 13; keys space      # item 35
+tabs 27; keys space      # item 62
+tabs 10; keys space      # past items 63-69, "Create...", "Clear": item 70
+keys shift+Tab shift+Tab # back to "Create..."
+keys space
+
+dialog=$(window 'Save') && [[ -n $dialog ]] || fail "the save dialog did not appear"
+focus "$dialog"
+letter=$scratch/letter            # no extension: the dialog adds ".txt"
+keys ctrl+a; xdotool type --delay 20 "$letter"
+keys Return
+
+for _ in $(seq 100); do [[ -s $letter.txt ]] && break; sleep 0.1; done
+[[ -s $letter.txt ]] || fail "no letter at $letter.txt"
+sleep 0.3
+if ! cmp -s <(head -n 76 "$letter.txt") "$expected"; then
+    diff <(head -n 76 "$letter.txt" | cat -A) <(cat -A "$expected") | head -20 >&2
+    fail "the letter differs from the expected one"
+fi
+tail -n 1 "$letter.txt" | grep -q '^This flame made with Frimp v1\.0 - .*'$'\r''$' || fail "no signature line"
+
+# "About..." is the last stop of the focus order, three past "Create...".
+focus "$main"
+tabs 3; keys space
+about=$(window '^About Frimp v1\.0$') && [[ -n $about ]] || fail "the about box did not appear"
+focus "$about"
+keys Return
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^About Frimp v1\.0$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^About Frimp v1\.0$' >/dev/null 2>&1 && fail "Enter did not close the about box"
+kill -0 "$frimp_pid" 2>/dev/null || fail "closing the about box ended the program"
+echo "real_window: letter written through the real window matches; about box closed with Enter"
