@@ -196,7 +196,7 @@ void TfrmAbout::createControls()
 {
     LrsBmp1 = new TLrsBmp(this);
     LrsBmp1->setObjectName(QStringLiteral("LrsBmp1"));
-    LrsBmp1->setBitMap(QImage(QString::fromLatin1(resources::PicturePath)));
+    LrsBmp1->setBitMap(Application::readPicture(QString::fromLatin1(resources::PicturePath), "bmp"));
     LrsBmp1->setTransparentColor(PureBlue);
     LrsBmp1->setStretch(false);
     LrsBmp1->move(5, 10);

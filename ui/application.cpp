@@ -3,6 +3,8 @@
 #include "resources/images.h"
 
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -27,7 +29,7 @@ Application::Application(int &argc, char **argv)
     // start-up loads one font, not two.
     setFont(formFont());
     // The program picture labels every window, the main window and the about box alike.
-    setWindowIcon(QIcon(QString::fromLatin1(resources::IconPath)));
+    setWindowIcon(QIcon(QPixmap::fromImage(readPicture(QString::fromLatin1(resources::IconPath), "png"))));
 }
 
 Application::~Application()
@@ -63,6 +65,15 @@ QStringList Application::formFontSubstitutes()
         QStringLiteral("DejaVu Sans Condensed"),
         QStringLiteral("DejaVu Sans"),
     };
+}
+
+QImage Application::readPicture(const QString &path, const char *format)
+{
+    // Left to guess, the reader offers the picture to every image format plugin installed,
+    // loading each one, before its built-in readers; that took a few milliseconds of start-up.
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QWidget *Application::mainForm() const

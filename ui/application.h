@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QImage>
 #include <QStringList>
 #include <QString>
 
@@ -32,6 +33,10 @@ public:
 
     // Families tried, in order, where "MS Sans Serif" is not installed.
     static QStringList formFontSubstitutes();
+
+    // Reads one of the program's own pictures, whose format is known, with Qt's built-in reader
+    // for it; a null image if it cannot be read.
+    static QImage readPicture(const QString &path, const char *format);
 
     // Creates a form that lives as long as the application; the first one is the main window.
     template<class Form>
