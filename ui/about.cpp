@@ -6,21 +6,17 @@
 #include "flame/random.h"
 #include "resources/images.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
-#include <QIconEngine>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
-
-#include <memory>
 
 namespace {
 
@@ -60,65 +56,6 @@ QIcon drawnCheckMark()
     painter.drawPath(tick);
     return QIcon(pixmap);
 }
-
-// The OK button's check mark, looked up when it is first drawn or asked for: the style's icon
-// lookup reads the icon themes, which costs more than the rest of the box together, and the
-// box is built at start-up but seldom opened. Answers exactly as the resolved icon would.
-class DeferredCheckMark : public QIconEngine
-{
-public:
-    explicit DeferredCheckMark(const QStyle *style)
-        : m_resolved(std::make_shared<Resolved>(Resolved{QPointer<const QStyle>(style), {}}))
-    {
-    }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        // size is in device pixels here; the icon takes the logical size and the ratio.
-        const QSize logical = scale > 0 ? (QSizeF(size) / scale).toSize() : size;
-        return icon().pixmap(logical, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    QString iconName() override { return icon().name(); }
-    // checkMarkIcon() never answers a null icon: it draws one where the style has none.
-    bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("DeferredCheckMark"); }
-    QIconEngine *clone() const override { return new DeferredCheckMark(*this); }
-
-private:
-    struct Resolved
-    {
-        QPointer<const QStyle> style;
-        QIcon icon;
-    };
-
-    const QIcon &icon()
-    {
-        if (m_resolved->icon.isNull()) {
-            const QStyle *style = m_resolved->style ? m_resolved->style.data() : QApplication::style();
-            m_resolved->icon = TfrmAbout::checkMarkIcon(style);
-        }
-        return m_resolved->icon;
-    }
-
-    // Shared by copies, so the lookup happens once whichever copy asks first.
-    std::shared_ptr<Resolved> m_resolved;
-};
 
 } // namespace
 
@@ -186,6 +123,10 @@ void TfrmAbout::showEvent(QShowEvent *event)
     // Spontaneous show events come from the window system (say, restoring the program) and
     // are no new opening of the box.
     if (!event->spontaneous()) {
+        // Looked up at the first show, not at start-up: the style reads the icon themes for it,
+        // which costs more than building the rest of the box.
+        if (BitBtn1->icon().isNull())
+            BitBtn1->setIcon(checkMarkIcon(style()));
         FormShow();
         centreOnScreen();
     }
@@ -230,7 +171,6 @@ void TfrmAbout::createControls()
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setIcon(QIcon(new DeferredCheckMark(style())));
     BitBtn1->setGeometry(165, 160, 75, 25);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);

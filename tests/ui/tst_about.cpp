@@ -312,11 +312,11 @@ void TestAbout::okButton()
     auto *ok = control<QPushButton>(&about, "BitBtn1");
     QVERIFY(ok);
     QVERIFY(ok->isDefault());
-    QVERIFY(!ok->icon().isNull());
-    QVERIFY(!ok->icon().pixmap(16, 16).isNull());
 
     QSignalSpy finished(&about, &QDialog::finished);
     about.show();
+    QVERIFY(!ok->icon().isNull());
+    QVERIFY(!ok->icon().pixmap(16, 16).isNull());
     ok->click();
     QVERIFY(!about.isVisible());
     QCOMPARE(finished.size(), 1);
