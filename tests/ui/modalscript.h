@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
@@ -74,3 +76,31 @@ private:
     QStringList m_unexpected;
     QTimer m_timer;
 };
+
+// What an error box showed.
+struct ErrorBoxSeen
+{
+    QString className;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// A step that notes what the error box shows and closes it with its OK button.
+inline ModalScript::Step closeErrorBox(ErrorBoxSeen &seen)
+{
+    return [&seen](QWidget *modal) {
+        seen.className = QString::fromLatin1(modal->metaObject()->className());
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        seen.text = box->text();
+        seen.title = box->windowTitle();
+        seen.icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons << button->text().remove(u'&');
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            QTest::mouseClick(ok, Qt::LeftButton);
+    };
+}

@@ -14,34 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What an error box showed.
-struct ErrorBox
-{
-    QString className;
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-};
-
-// A step that notes what the error box shows and closes it with its OK button.
-ModalScript::Step closeErrorBox(ErrorBox &seen)
-{
-    return [&seen](QWidget *modal) {
-        seen.className = QString::fromLatin1(modal->metaObject()->className());
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box)
-            return;
-        seen.text = box->text();
-        seen.title = box->windowTitle();
-        seen.icon = box->icon();
-        for (QAbstractButton *button : box->buttons())
-            seen.buttons << button->text().remove(u'&');
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            QTest::mouseClick(ok, Qt::LeftButton);
-    };
-}
-
 // An object whose event handler throws, bypassing any guard.
 class Thrower : public QObject
 {
@@ -104,7 +76,7 @@ void TestApplication::guardShowsErrorBox()
     QFETCH(std::function<void()>, work);
     QFETCH(QString, text);
 
-    ErrorBox seen;
+    ErrorBoxSeen seen;
     ModalScript script({closeErrorBox(seen)});
     bool returned = false;
     Application::guard(work);
@@ -132,7 +104,7 @@ void TestApplication::guardWithoutError()
 void TestApplication::notifyIsLastResort()
 {
     Thrower thrower;
-    ErrorBox seen;
+    ErrorBoxSeen seen;
     ModalScript script({closeErrorBox(seen)});
     QEvent event(QEvent::User);
     QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), false);

@@ -137,6 +137,7 @@ ModalScript::Step saveAs(const QString &name, SaveDialogSeen *seen = nullptr)
     };
 }
 
+
 // A step that cancels the save dialog with its Cancel button.
 ModalScript::Step cancelSave(SaveDialogSeen *seen = nullptr)
 {
@@ -144,33 +145,6 @@ ModalScript::Step cancelSave(SaveDialogSeen *seen = nullptr)
         noteDialog(modal, seen);
         if (auto *buttons = modal->findChild<QDialogButtonBox *>())
             QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    };
-}
-
-// What an error box showed.
-struct ErrorBoxSeen
-{
-    QString className;
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-};
-
-ModalScript::Step closeErrorBox(ErrorBoxSeen &seen)
-{
-    return [&seen](QWidget *modal) {
-        seen.className = QString::fromLatin1(modal->metaObject()->className());
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box)
-            return;
-        seen.text = box->text();
-        seen.title = box->windowTitle();
-        seen.icon = box->icon();
-        for (QAbstractButton *button : box->buttons())
-            seen.buttons << button->text().remove(u'&');
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            QTest::mouseClick(ok, Qt::LeftButton);
     };
 }
 
