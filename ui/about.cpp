@@ -36,11 +36,6 @@ const QString SecondParagraph = QStringLiteral(
     "the name. Greetz to the sorry bunch down at the Basement and to the whole goddamn "
     "Thursday night crew.");
 
-QString fromAnsi(std::string_view text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
 // A green check mark for styles that offer no glyph of their own.
 QIcon drawnCheckMark()
 {
@@ -79,7 +74,7 @@ TfrmAbout::~TfrmAbout() = default;
 
 QString TfrmAbout::designTagline()
 {
-    return fromAnsi(flame::slogan(flame::SloganCount - 1));
+    return Application::catalogueText(flame::slogan(flame::SloganCount - 1));
 }
 
 QFont TfrmAbout::headingFont(int pixelSize, bool bold)
@@ -115,7 +110,7 @@ void TfrmAbout::FormCreate()
 
 void TfrmAbout::FormShow()
 {
-    Label2->setText(fromAnsi(flame::slogan(flame::randomBelow(flame::SloganCount))));
+    Label2->setText(Application::catalogueText(flame::slogan(flame::randomBelow(flame::SloganCount))));
 }
 
 void TfrmAbout::showEvent(QShowEvent *event)

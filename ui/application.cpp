@@ -76,6 +76,11 @@ QImage Application::readPicture(const QString &path, const char *format)
     return reader.read();
 }
 
+QString Application::catalogueText(std::string_view text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
 QWidget *Application::mainForm() const
 {
     return m_forms.empty() ? nullptr : m_forms.front().get();

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
 
     // Families tried, in order, where "MS Sans Serif" is not installed.
     static QStringList formFontSubstitutes();
+
+    // A text of the letter's vocabulary (8-bit, the system's encoding) as shown on a form.
+    static QString catalogueText(std::string_view text);
 
     // Reads one of the program's own pictures, whose format is known, with Qt's built-in reader
     // for it; a null image if it cannot be read.

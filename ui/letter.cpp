@@ -88,11 +88,6 @@ constexpr Section Sections[flame::SectionCount] = {
     {952, {5, 963}},
 };
 
-QString fromCatalogue(std::string_view text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
 // Width a check box needs to show its whole caption, and the focus frame around it, in its font.
 int captionWidth(const QCheckBox *box)
 {
@@ -252,14 +247,14 @@ void TfrmMain::createContent()
         const Section &place = Sections[section - 1];
         if (place.separatorY >= 0)
             createSeparator(content, place.separatorY, QStringLiteral("Bevel%1").arg(section - 1));
-        auto *heading = new QLabel(fromCatalogue(flame::heading(section)), content);
+        auto *heading = new QLabel(Application::catalogueText(flame::heading(section)), content);
         heading->setObjectName(QStringLiteral("Label%1").arg(section));
         heading->move(place.heading);
         heading->adjustSize();
     }
 
     for (int item = 1; item <= flame::ItemCount; ++item) {
-        auto *box = new QCheckBox(fromCatalogue(flame::caption(item)), content);
+        auto *box = new QCheckBox(Application::catalogueText(flame::caption(item)), content);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(item));
         const ItemPlace place = itemPlace(item);
         // Wider than designed only where the font in use needs it, and never over a neighbour.
