@@ -24,6 +24,10 @@ Application::Application(int &argc, char **argv)
     // On X11 the display name labels the task bar entry; window titles that already end with it
     // ("Frimp v1.0", "About Frimp v1.0") are left as they are.
     setApplicationDisplayName(title());
+    // Desktops match windows to the desktop entry by this name: Wayland's app id is the desktop
+    // file name, X11's WM_CLASS class is the application name (the entry's StartupWMClass).
+    setDesktopFileName(QStringLiteral("org.frimp.Frimp"));
+    setApplicationName(desktopFileName());
     QFont::insertSubstitutions(FormFontFamily, formFontSubstitutes());
     // The forms' font is the default for everything else too (dialogs, error boxes), so that
     // start-up loads one font, not two.
