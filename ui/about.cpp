@@ -136,6 +136,9 @@ void TfrmAbout::createControls()
     LrsBmp1->setTransparentColor(PureBlue);
     LrsBmp1->setStretch(false);
     LrsBmp1->move(5, 10);
+    LrsBmp1->setAccessibleName(QStringLiteral("Frimp picture"));
+    LrsBmp1->setAccessibleDescription(
+        QStringLiteral("A bald, bearded figure in a white robe hurling a lightning bolt"));
 
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
