@@ -62,18 +62,15 @@ start() {
     started+=($!)
 }
 
-# An X server on the first free display; exports DISPLAY.
+# An X server on a free display, which it picks itself, so that tests running side by side never
+# share one; exports DISPLAY.
 start_x_server() {
-    local display
-    for display in $(seq 90 140); do
-        [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]] && continue
-        start xvfb Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp
-        export DISPLAY=":$display"
-        wait_for 10 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        kill "${started[-1]}" 2>/dev/null
-        unset 'started[-1]'
-    done
-    fail "no X server could be started"
+    local number=$scratch/display
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >"$scratch/xvfb.log" 2>&1 &
+    started+=($!)
+    wait_for 20 test -s "$number" || fail "no X server could be started"
+    DISPLAY=":$(head -n 1 "$number")"
+    export DISPLAY
 }
 
 # A D-Bus session bus of our own; exports DBUS_SESSION_BUS_ADDRESS. Services it starts on
