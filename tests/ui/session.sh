@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Pieces of a private desktop session for the desktop tests, sourced by them: an X server, a
-# Wayland compositor, a D-Bus session bus. Each is started on demand; when the test exits, every
-# process it started goes, with all of their children (services the bus started, the
-# accessibility bus), and so does the scratch folder. Sets `scratch`, a private HOME and
+# D-Bus session bus, and whatever else a test starts through `start` (a compositor, the program).
+# When the test exits, every process started so goes, with all of its children (services the
+# bus started, the accessibility bus), and so does the scratch folder. Sets `scratch`, a private HOME and
 # XDG_RUNTIME_DIR, so nothing is written outside it.
 # The sourcing script sets `test_name` first.
 
