@@ -136,9 +136,9 @@ void TfrmAbout::createControls()
     LrsBmp1->setTransparentColor(PureBlue);
     LrsBmp1->setStretch(false);
     LrsBmp1->move(5, 10);
-
-    QPalette black = palette();
-    black.setColor(QPalette::WindowText, Qt::black);
+    LrsBmp1->setAccessibleName(QStringLiteral("Frimp picture"));
+    LrsBmp1->setAccessibleDescription(
+        QStringLiteral("A bald, bearded figure in a white robe hurling a lightning bolt"));
 
     // Labels draw from their top-left corner, so the two heading labels share a baseline.
     const auto makeLabel = [this](const char *name, const QString &text, const QRect &geometry) {
@@ -152,11 +152,9 @@ void TfrmAbout::createControls()
 
     Label1 = makeLabel("Label1", QStringLiteral("Frimp v1.0 - "), QRect(40, 5, 157, 38));
     Label1->setFont(headingFont(27, false));
-    Label1->setPalette(black);
 
     Label2 = makeLabel("Label2", designTagline(), QRect(195, 17, 211, 21));
     Label2->setFont(headingFont(13, true));
-    Label2->setPalette(black);
 
     Label3 = makeLabel("Label3", FirstParagraph, QRect(5, 60, 396, 46));
     Label3->setWordWrap(true);

@@ -1,7 +1,10 @@
 #include "application.h"
 
+#include "accessible.h"
+
 #include "resources/images.h"
 
+#include <QAccessible>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -24,6 +27,13 @@ Application::Application(int &argc, char **argv)
     // On X11 the display name labels the task bar entry; window titles that already end with it
     // ("Frimp v1.0", "About Frimp v1.0") are left as they are.
     setApplicationDisplayName(title());
+    // Desktops match windows to the desktop entry by this name: Wayland's app id is the desktop
+    // file name, X11's WM_CLASS class is the application name (the entry's StartupWMClass).
+    setDesktopFileName(QStringLiteral("org.frimp.Frimp"));
+    setApplicationName(desktopFileName());
+    // What screen readers learn beyond what Qt's widgets tell them: the application by its title
+    // rather than that name, the forms' headings, the "Other:" field's label.
+    QAccessible::installFactory(accessible::interfaceFor);
     QFont::insertSubstitutions(FormFontFamily, formFontSubstitutes());
     // The forms' font is the default for everything else too (dialogs, error boxes), so that
     // start-up loads one font, not two.

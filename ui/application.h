@@ -43,10 +43,12 @@ public:
     static QImage readPicture(const QString &path, const char *format);
 
     // Creates a form that lives as long as the application; the first one is the main window.
+    // A form given a parent, an earlier form, is a secondary window of it: the window system keeps
+    // it with its parent. Forms go last created first, so such a form goes before its parent.
     template<class Form>
-    Form *createForm()
+    Form *createForm(QWidget *parent = nullptr)
     {
-        auto form = std::make_unique<Form>();
+        auto form = std::make_unique<Form>(parent);
         Form *created = form.get();
         adoptForm(std::move(form));
         return created;

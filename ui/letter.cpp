@@ -1,5 +1,6 @@
 #include "letter.h"
 
+#include "accessible.h"
 #include "application.h"
 
 #include "flame/catalogue.h"
@@ -110,6 +111,7 @@ QFrame *createSeparator(QWidget *parent, int y, const QString &name)
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
     separator->setFrameRect(QRect(0, 0, ContentSize.width(), 2));
+    accessible::setSeparator(separator);
     return separator;
 }
 
@@ -243,33 +245,47 @@ void TfrmMain::createContent()
     content->resize(ContentSize);
     ScrollBox1->setWidget(content);
 
-    for (int section = 1; section <= flame::SectionCount; ++section) {
-        const Section &place = Sections[section - 1];
-        if (place.separatorY >= 0)
-            createSeparator(content, place.separatorY, QStringLiteral("Bevel%1").arg(section - 1));
-        auto *heading = new QLabel(Application::catalogueText(flame::heading(section)), content);
-        heading->setObjectName(QStringLiteral("Label%1").arg(section));
-        heading->move(place.heading);
-        heading->adjustSize();
-    }
+    // Screen readers take a window's controls in the order they were made: they are made in the
+    // focus order, each section's separator and heading before its items.
+    int section = 0;
+    for (const flame::FlameItem &entry : flame::FlameCatalogue) {
+        const int item = entry.number;
+        if (entry.section != section) {
+            section = entry.section;
+            const Section &place = Sections[section - 1];
+            if (place.separatorY >= 0)
+                createSeparator(content, place.separatorY, QStringLiteral("Bevel%1").arg(section - 1));
+            auto *heading = new QLabel(Application::catalogueText(flame::heading(section)), content);
+            heading->setObjectName(QStringLiteral("Label%1").arg(section));
+            heading->move(place.heading);
+            heading->adjustSize();
+            accessible::setHeading(heading);
+        }
 
-    for (int item = 1; item <= flame::ItemCount; ++item) {
-        auto *box = new QCheckBox(Application::catalogueText(flame::caption(item)), content);
+        // "Create..." and "Clear" come before the last item, "About..." after it.
+        if (item == flame::ItemCount) {
+            Button1 = createButton(content, QStringLiteral("Button1"), QStringLiteral("Create..."), 10);
+            Button2 = createButton(content, QStringLiteral("Button2"), QStringLiteral("Clear"), 90);
+        }
+
+        auto *box = new QCheckBox(Application::catalogueText(entry.caption), content);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(item));
         const ItemPlace place = itemPlace(item);
         // Wider than designed only where the font in use needs it, and never over a neighbour.
         const int width = std::min(std::max(place.width, captionWidth(box)), place.right - place.x);
         box->setGeometry(place.x, place.y, width, ItemHeight);
         CheckBoxes[std::size_t(item - 1)] = box;
+
+        if (item == flame::OtherItem) {
+            Edit1 = new QLineEdit(QStringLiteral("Total fuckup"), content);
+            Edit1->setObjectName(QStringLiteral("Edit1"));
+            Edit1->setMaxLength(std::numeric_limits<int>::max());
+            Edit1->setGeometry(Edit1Rect);
+            // The "Other:" box names the field for screen readers, as a label would.
+            accessible::setLabelledBy(Edit1, box);
+        }
     }
 
-    Edit1 = new QLineEdit(QStringLiteral("Total fuckup"), content);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(std::numeric_limits<int>::max());
-    Edit1->setGeometry(Edit1Rect);
-
-    Button1 = createButton(content, QStringLiteral("Button1"), QStringLiteral("Create..."), 10);
-    Button2 = createButton(content, QStringLiteral("Button2"), QStringLiteral("Clear"), 90);
     Button3 = createButton(content, QStringLiteral("Button3"), QStringLiteral("About..."), 170);
 }
 

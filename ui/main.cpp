@@ -10,8 +10,9 @@ int main(int argc, char *argv[])
     // The first form created is the main window; closing it ends the program.
     auto *frmMain = application.createForm<TfrmMain>();
 
-    // The about box lives hidden from here on; its creation seeds the random generator.
-    frmMain->setAboutBox(application.createForm<TfrmAbout>());
+    // The about box lives hidden from here on; its creation seeds the random generator. It is the
+    // main window's dialog, transient for it, so desktops keep it with that window.
+    frmMain->setAboutBox(application.createForm<TfrmAbout>(frmMain));
 
     return application.run();
 }

@@ -137,7 +137,7 @@ void TestAbout::initTestCase()
     QVERIFY(m_app);
     // As the program starts: the main window first, then the about box, hidden.
     m_main = m_app->createForm<TfrmMain>();
-    m_about = m_app->createForm<TfrmAbout>();
+    m_about = m_app->createForm<TfrmAbout>(m_main);
     m_main->setAboutBox(m_about);
 }
 
