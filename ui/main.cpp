@@ -2,10 +2,19 @@
 #include "ui/about.h"
 #include "ui/application.h"
 #include "ui/letter.h"
+#include "ui/startup.h"
+
+#include <cstddef>
 
 int main(int argc, char *argv[])
 {
+    // --help, --version and mistakes are answered at once, without a display.
+    if (const auto answer = answerCommandLine({argv, std::size_t(argc)}))
+        return printAnswer(*answer);
+
+    DisplayCheck displayCheck; // one line and exit status 1 where no display can be opened
     Application application(argc, argv); // titled "Frimp v1.0"
+    displayCheck.passed();
 
     // The first form created is the main window; closing it ends the program.
     auto *frmMain = application.createForm<TfrmMain>();
