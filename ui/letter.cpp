@@ -1,6 +1,7 @@
 #include "letter.h"
 
 #include "application.h"
+#include "othertextvalidator.h"
 
 #include "flame/catalogue.h"
 #include "flame/writer.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 
 namespace {
 
@@ -40,6 +40,8 @@ constexpr int ItemWidth = 97; // unless the caption needs more
 constexpr QRect Edit1Rect(65, 165, 301, 21);
 constexpr int StatusBarHeight = 19;
 constexpr int ProductPanelWidth = 60;
+// How long the status bar says that text was cut, in milliseconds; the panels come back after.
+constexpr int CutMessageTimeout = 5000;
 
 // Where a check box goes: its corner, its width as designed, and how far right it may reach
 // without running into its neighbour or off the content.
@@ -265,8 +267,13 @@ void TfrmMain::createContent()
 
     Edit1 = new QLineEdit(QStringLiteral("Total fuckup"), content);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(std::numeric_limits<int>::max());
     Edit1->setGeometry(Edit1Rect);
+    auto *otherText = new OtherTextValidator(Edit1);
+    connect(otherText, &OtherTextValidator::textCut, this, [this] {
+        statusBar()->showMessage(QStringLiteral("Text cut to %1 characters, the most the \"Other:\" field holds.")
+                                     .arg(OtherTextValidator::MaxLength),
+                                 CutMessageTimeout);
+    });
 
     Button1 = createButton(content, QStringLiteral("Button1"), QStringLiteral("Create..."), 10);
     Button2 = createButton(content, QStringLiteral("Button2"), QStringLiteral("Clear"), 90);
