@@ -2,7 +2,7 @@
 // How long a one-line field takes to answer a key, from the key press to the field repainted,
 // with the field focused, against how much text it holds; the floor is the same field holding
 // "Total fuckup". Then the same for the main window's "Other:" field after a very long text is
-// put into it. Run by hand:
+// put into it, with its limit and without. Run by hand:
 //   build/bench/field_bench [LENGTH...]
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "ui/application.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -111,5 +112,10 @@ int main(int argc, char *argv[])
     form.findChild<QScrollArea *>(QStringLiteral("ScrollBox1"))->ensureWidgetVisible(edit);
     edit->setText(sampleText(10000000));
     report(QStringLiteral("Edit1 given 10000000 (holds %1)").arg(edit->text().size()), keyToRepaint(edit), floor);
+    // And as it was before it had a limit.
+    edit->setValidator(nullptr);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(sampleText(10000000));
+    report(QStringLiteral("Edit1 without limit (holds %1)").arg(edit->text().size()), keyToRepaint(edit), floor);
     return 0;
 }
