@@ -17,7 +17,8 @@ bool isControl(QChar c)
 OtherTextValidator::OtherTextValidator(QLineEdit *field)
     : QValidator(field)
 {
-    // Qt's default limit of 32767 characters would cut silently.
+    // The field cuts what goes beyond its own limit silently, before validate(); a text that
+    // reaches it tells validate() that something was cut.
     field->setMaxLength(FieldLimit);
     field->setValidator(this);
 }

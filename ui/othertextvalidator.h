@@ -13,12 +13,13 @@ class OtherTextValidator : public QValidator
     Q_OBJECT
 
 public:
-    // The most the field holds: the longest text with which it answers every key well within
-    // 100 ms (bench/field_bench); a million characters took a quarter of a second a key.
-    static constexpr int MaxLength = 50000;
-    // What the field itself takes before validate() sees it, cutting the rest silently: room
-    // for line breaks of two characters that become one, and a sign that text was cut.
-    static constexpr int FieldLimit = 2 * MaxLength;
+    // The most the field holds. With this much, it answers a key within some 5 ms here, and a
+    // paste that fills it within some 25 ms: Qt's field takes in pasted text in a time that
+    // grows with the square of its length (bench/field_bench).
+    static constexpr int MaxLength = 20000;
+    // What the field itself takes before validate() sees it, cutting the rest silently: room for
+    // line breaks of two characters that become one, and the sign that text was cut.
+    static constexpr int FieldLimit = MaxLength + MaxLength / 20;
 
     // Validates field, which owns it, and sets its length limit to FieldLimit.
     explicit OtherTextValidator(QLineEdit *field);

@@ -706,6 +706,7 @@ void TestLetter::otherFieldCutsLongText()
     QFETCH(QString, input);
     QFETCH(QString, after);
     QFETCH(bool, cut);
+    constexpr int Most = OtherTextValidator::MaxLength;
 
     auto *edit = find<QLineEdit>(u"Edit1"_s);
     edit->setText(before);
@@ -716,7 +717,7 @@ void TestLetter::otherFieldCutsLongText()
     QCOMPARE(edit->text().size(), after.size());
     QVERIFY(edit->text() == after);
     QCOMPARE(m_window->statusBar()->currentMessage(),
-             cut ? u"Text cut to 50000 characters, the most the \"Other:\" field holds."_s : QString());
+             cut ? u"Text cut to %1 characters, the most the \"Other:\" field holds."_s.arg(Most) : QString());
 }
 
 void TestLetter::cutMessageMakesWayForThePanels()
