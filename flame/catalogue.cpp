@@ -114,21 +114,60 @@ constexpr std::array<std::string_view, SectionCount> Headings{
     "In Closing, I'd Like to Say:",
 };
 
+constexpr std::size_t LineStartSize = 4; // "[X] "
+
+constexpr std::size_t itemLinesSize()
+{
+    std::size_t size = 0;
+    for (int n = GridItemCount + 1; n <= ItemCount; ++n)
+        size += 2 * (LineStartSize + Rows[n - 1].letterText.size());
+    return size;
+}
+
+// The letter lines of items 22 to 70, each marked and then unmarked, one after the other: made
+// when the program is compiled, so that a letter takes them as they stand.
+constexpr std::array<char, itemLinesSize()> ItemLines = [] {
+    std::array<char, itemLinesSize()> text{};
+    std::size_t at = 0;
+    for (int n = GridItemCount + 1; n <= ItemCount; ++n) {
+        const Row &row = Rows[n - 1];
+        for (const char mark : {row.mark, ' '}) {
+            for (const char c : {'[', mark, ']', ' '})
+                text[at++] = c;
+            for (const char c : row.letterText)
+                text[at++] = c;
+        }
+    }
+    return text;
+}();
+
 std::array<FlameItem, ItemCount> buildCatalogue()
 {
     std::array<FlameItem, ItemCount> items{};
+    std::size_t at = 0;
     for (int n = 1; n <= ItemCount; ++n) {
         const Row &row = Rows[n - 1];
-        items[n - 1] = FlameItem{n, sectionOf(n), row.caption, row.letterText, row.mark};
+        items[n - 1] = FlameItem{n, sectionOf(n), row.caption, row.letterText, row.mark, {}, {}};
+        if (n > GridItemCount) {
+            const std::size_t size = LineStartSize + row.letterText.size();
+            items[n - 1].markedLine = std::string_view(ItemLines.data() + at, size);
+            items[n - 1].unmarkedLine = std::string_view(ItemLines.data() + at + size, size);
+            at += 2 * size;
+        }
     }
     return items;
+}
+
+[[noreturn]] void throwOutOfRange(int value, int low, int high, const char *what)
+{
+    throw std::out_of_range(std::string(what) + " " + std::to_string(value) + " is outside "
+                            + std::to_string(low) + ".." + std::to_string(high));
 }
 
 void requireInRange(int value, int low, int high, const char *what)
 {
     if (value < low || value > high)
-        throw std::out_of_range(std::string(what) + " " + std::to_string(value) + " is outside "
-                                + std::to_string(low) + ".." + std::to_string(high));
+        throwOutOfRange(value, low, high, what);
 }
 
 } // namespace
@@ -148,16 +187,9 @@ const std::array<std::string_view, SloganCount> Slogans{
     "Made In America, Sadly Enough",
 };
 
-bool &CheckedItems::operator[](int item)
+void CheckedItems::throwOutOfRange(int item)
 {
-    requireInRange(item, 1, ItemCount, "item");
-    return m_flags[item - 1];
-}
-
-bool CheckedItems::operator[](int item) const
-{
-    requireInRange(item, 1, ItemCount, "item");
-    return m_flags[item - 1];
+    flame::throwOutOfRange(item, 1, ItemCount, "item");
 }
 
 std::string_view caption(int item)
@@ -166,28 +198,30 @@ std::string_view caption(int item)
     return FlameCatalogue[item - 1].caption;
 }
 
-std::string line(int item, bool checked)
+std::string_view line(int item, bool checked)
 {
     requireInRange(item, GridItemCount + 1, ItemCount, "item");
     const FlameItem &entry = FlameCatalogue[item - 1];
-    std::string text;
-    text.reserve(4 + entry.letterText.size());
-    text += '[';
-    text += checked ? entry.mark : ' ';
-    text += "] ";
-    text += entry.letterText;
-    return text;
+    return checked ? entry.markedLine : entry.unmarkedLine;
 }
 
 std::string renderGrid(const FlameSelection &selection)
 {
-    std::string grid(GreetingGrid);
-    for (int n = 1; n <= GridItemCount; ++n) {
-        if (selection.Checked[n])
-            grid[GridBoxOffsets[n - 1]] = 'X';
-    }
+    const std::array<char, GreetingGrid.size()> marked = markedGrid(selection.Checked);
+    std::string grid(marked.data(), marked.size());
     if (selection.Checked[OtherItem])
         grid += selection.OtherText;
+    return grid;
+}
+
+std::array<char, GreetingGrid.size()> markedGrid(const CheckedItems &checked)
+{
+    std::array<char, GreetingGrid.size()> grid;
+    std::copy(GreetingGrid.begin(), GreetingGrid.end(), grid.begin());
+    for (int n = 1; n <= GridItemCount; ++n) {
+        if (checked[n])
+            grid[GridBoxOffsets[n - 1]] = 'X';
+    }
     return grid;
 }
 

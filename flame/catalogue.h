@@ -16,12 +16,21 @@ inline constexpr int OtherItem = 21;       // the grid box followed by free text
 class CheckedItems
 {
 public:
-    bool &operator[](int item);
-    bool operator[](int item) const;
+    bool &operator[](int item) { return m_flags[index(item)]; }
+    bool operator[](int item) const { return m_flags[index(item)]; }
 
     friend bool operator==(const CheckedItems &, const CheckedItems &) = default;
 
 private:
+    // Inline, as the writer asks for every item of every letter.
+    static std::size_t index(int item)
+    {
+        if (item < 1 || item > ItemCount)
+            throwOutOfRange(item);
+        return std::size_t(item - 1);
+    }
+    [[noreturn]] static void throwOutOfRange(int item);
+
     std::array<bool, ItemCount> m_flags{};
 };
 
@@ -40,6 +49,8 @@ struct FlameItem
     std::string_view caption;    // text of the item's check box
     std::string_view letterText; // text after the mark in the letter (sections 2..4)
     char mark;                   // character put between the brackets when ticked
+    std::string_view markedLine;   // whole letter line when ticked: "[X] " and the letter text (2..4)
+    std::string_view unmarkedLine; // whole letter line when not: "[ ] " and the letter text (2..4)
 };
 
 // All seventy items in item-number order.
@@ -71,10 +82,13 @@ inline constexpr std::string_view SignaturePrefix = "This flame made with Frimp 
 std::string_view caption(int item);
 
 // Letter line of item n (22..70), marked or unmarked.
-std::string line(int item, bool checked);
+std::string_view line(int item, bool checked);
 
 // The greeting grid with the selection's boxes marked and, if item 21 is ticked, its text appended.
 std::string renderGrid(const FlameSelection &selection);
+
+// The greeting grid with the ticked items' boxes marked, without the "Other:" text.
+std::array<char, GreetingGrid.size()> markedGrid(const CheckedItems &checked);
 
 // Heading line of section 1..4.
 std::string_view heading(int section);

@@ -1,6 +1,7 @@
 #include "random.h"
 
 #include <chrono>
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -8,10 +9,35 @@ namespace flame {
 
 namespace {
 
-// Touched only from the UI thread, like everything else in the program.
-std::mt19937 &generator()
+// SplitMix64: one word of state, so seeding is a single store, and each draw is a strong mix of
+// the next step, so that seeds a millisecond apart give unrelated draws. The letter re-seeds for
+// every signature; a generator with a large state (the Mersenne Twister's 624 words) spent more
+// time seeding and on its first draw than the rest of the letter took.
+class Generator
 {
-    static std::mt19937 engine;
+public:
+    using result_type = std::uint64_t;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return std::numeric_limits<result_type>::max(); }
+
+    void seed(std::uint64_t seed) { m_state = seed; }
+
+    result_type operator()()
+    {
+        std::uint64_t z = (m_state += 0x9e3779b97f4a7c15);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+        return z ^ (z >> 31);
+    }
+
+private:
+    std::uint64_t m_state = 0;
+};
+
+// Touched only from the UI thread, like everything else in the program.
+Generator &generator()
+{
+    static Generator engine;
     return engine;
 }
 

@@ -8,15 +8,16 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #else
+#include <csignal>
+#include <ctime>
+#include <optional>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
 namespace flame {
 
 namespace {
-
-// Larger letters (a very long "Other:" text) are written out in pieces of this size.
-constexpr std::size_t FlushThreshold = 64 * 1024;
 
 // Run-time code for a file that is not open for output.
 constexpr int FileNotOpen = 103;
@@ -28,8 +29,12 @@ struct ErrorMapping
 };
 
 #ifdef _WIN32
-// Windows' own codes 2 to 5 already mean what the run time's codes mean; only a full disk differs.
+// Windows' own codes 2 to 5 mean what the run time's codes mean; a full disk has codes of its own.
 constexpr ErrorMapping SystemErrors[] = {
+    {2, 2},     // ERROR_FILE_NOT_FOUND
+    {3, 3},     // ERROR_PATH_NOT_FOUND
+    {4, 4},     // ERROR_TOO_MANY_OPEN_FILES
+    {5, 5},     // ERROR_ACCESS_DENIED
     {39, 101},  // ERROR_HANDLE_DISK_FULL
     {112, 101}, // ERROR_DISK_FULL
 };
@@ -67,9 +72,18 @@ constexpr ErrorMessage Messages[] = {
     {106, "Invalid numeric input"},
 };
 
+const ErrorMapping *findMapping(int systemError)
+{
+    for (const auto &mapping : SystemErrors) {
+        if (mapping.systemError == systemError)
+            return &mapping;
+    }
+    return nullptr;
+}
+
 [[noreturn]] void throwSystemError(int systemError)
 {
-    throw InOutError(ioErrorCode(systemError));
+    throw InOutError::fromSystemError(systemError);
 }
 
 #ifdef _WIN32
@@ -78,13 +92,14 @@ int lastSystemError()
     return static_cast<int>(_doserrno); // the Windows error code behind the failed call
 }
 
-int openTruncated(const std::filesystem::path &path)
+int openTruncated(const std::filesystem::path::string_type &path)
 {
     return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                     _S_IREAD | _S_IWRITE);
 }
 
-long long writeSome(int fd, const char *data, std::size_t size)
+// Windows keeps the position itself and raises no SIGPIPE: every file is written in sequence.
+long long writeAt(int fd, const char *data, std::size_t size, long long /*offset*/)
 {
     constexpr std::size_t MaxChunk = 1u << 30;
     return ::_write(fd, data, static_cast<unsigned>(size < MaxChunk ? size : MaxChunk));
@@ -100,26 +115,82 @@ int lastSystemError()
     return errno;
 }
 
-int openTruncated(const std::filesystem::path &path)
+int openTruncated(const std::filesystem::path::string_type &path)
 {
-    // Non-blocking only for the open itself: a FIFO without a reader must not hang the program.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return fd;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
+    constexpr int Flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    // Non-blocking for the open itself: a FIFO without a reader fails at once instead of hanging
+    // the program. Writes that would block find out later (see TextFile::writeOut).
+    int fd = ::open(path.c_str(), Flags | O_NONBLOCK, 0666);
+    if (fd < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // Another program holds a lease on the file and has just been told to let go: wait for
+        // that, as a plain open does.
+        do
+            fd = ::open(path.c_str(), Flags, 0666);
+        while (fd < 0 && errno == EINTR);
     }
     return fd;
 }
 
-long long writeSome(int fd, const char *data, std::size_t size)
+// Writes at a position of the file: fails with ESPIPE, before writing anything, on a file
+// without positions (a pipe, a socket, a terminal).
+long long writeAt(int fd, const char *data, std::size_t size, long long offset)
+{
+    return ::pwrite(fd, data, size, static_cast<off_t>(offset));
+}
+
+long long writeStream(int fd, const char *data, std::size_t size)
 {
     return ::write(fd, data, size);
 }
+
+bool makeBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) >= 0;
+}
+
+// While it lives, a write to a pipe whose reader has gone fails with EPIPE instead of raising
+// SIGPIPE, whose default action ends the program. A library cannot count on its caller to have
+// ignored the signal, nor change that for the whole process: SIGPIPE is blocked for this thread
+// only, one that a write raised is taken back, and the caller's mask and any SIGPIPE already
+// pending for it are left as they were.
+class SigpipeGuard
+{
+public:
+    SigpipeGuard()
+    {
+        sigemptyset(&m_sigpipe);
+        sigaddset(&m_sigpipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_sigpipe, &m_saved);
+        sigset_t pending;
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+    }
+
+    ~SigpipeGuard()
+    {
+        if (m_raised && !m_wasPending) {
+            const int error = errno;
+            const timespec now{};
+            while (sigtimedwait(&m_sigpipe, nullptr, &now) < 0 && errno == EINTR) {
+            }
+            errno = error;
+        }
+        pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
+    }
+
+    SigpipeGuard(const SigpipeGuard &) = delete;
+    SigpipeGuard &operator=(const SigpipeGuard &) = delete;
+
+    // A write failed with EPIPE, which raised a SIGPIPE for this thread.
+    void raised() { m_raised = true; }
+
+private:
+    sigset_t m_sigpipe;
+    sigset_t m_saved;
+    bool m_wasPending = false;
+    bool m_raised = false;
+};
 
 int closeFile(int fd)
 {
@@ -134,6 +205,20 @@ InOutError::InOutError(int code)
 {
 }
 
+InOutError::InOutError(int code, int systemError, const std::string &message)
+    : std::runtime_error(message), m_code(code), m_systemError(systemError)
+{
+}
+
+InOutError InOutError::fromSystemError(int systemError)
+{
+    // A number without a mapping may equal a run-time code that means something else (EIO is 5,
+    // "File access denied"), so only a mapped error takes the table's message.
+    if (const ErrorMapping *mapping = findMapping(systemError))
+        return InOutError(mapping->code, systemError, ioErrorMessage(mapping->code));
+    return InOutError(systemError, systemError, "I/O error " + std::to_string(systemError));
+}
+
 std::string ioErrorMessage(int code)
 {
     for (const auto &message : Messages) {
@@ -145,15 +230,12 @@ std::string ioErrorMessage(int code)
 
 int ioErrorCode(int systemError)
 {
-    for (const auto &mapping : SystemErrors) {
-        if (mapping.systemError == systemError)
-            return mapping.code;
-    }
-    return systemError;
+    const ErrorMapping *mapping = findMapping(systemError);
+    return mapping ? mapping->code : systemError;
 }
 
-TextFile::TextFile(std::filesystem::path path)
-    : m_path(std::move(path))
+TextFile::TextFile(const std::filesystem::path &path)
+    : m_path(path.native())
 {
 }
 
@@ -169,24 +251,13 @@ void TextFile::rewrite()
         closeFile(m_fd);
         m_fd = -1;
     }
-    m_buffer.clear();
+    m_buffered = 0;
+    m_offset = 0;
+    m_stream = false;
+    m_blocking = false;
     m_fd = openTruncated(m_path);
     if (m_fd < 0)
         throwSystemError(lastSystemError());
-}
-
-void TextFile::write(std::string_view text)
-{
-    requireOpen();
-    m_buffer += text;
-    if (m_buffer.size() >= FlushThreshold)
-        flush();
-}
-
-void TextFile::writeLine(std::string_view text)
-{
-    write(text);
-    write("\r\n");
 }
 
 void TextFile::close()
@@ -199,27 +270,78 @@ void TextFile::close()
         throwSystemError(lastSystemError());
 }
 
-void TextFile::requireOpen() const
+void TextFile::throwNotOpen()
 {
-    if (m_fd < 0)
-        throw InOutError(FileNotOpen);
+    throw InOutError(FileNotOpen);
+}
+
+void TextFile::writeThrough(std::string_view text)
+{
+    flush();
+    if (text.size() >= m_buffer.size()) {
+        writeOut(text.data(), text.size()); // not copied first: it would not stay long
+        return;
+    }
+    if (!text.empty())
+        std::memcpy(m_buffer.data(), text.data(), text.size());
+    m_buffered = text.size();
 }
 
 void TextFile::flush()
 {
-    std::size_t done = 0;
-    while (done < m_buffer.size()) {
-        const long long written = writeSome(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+    // What a failing write leaves unwritten is dropped: the file can only be closed after that.
+    const std::size_t size = m_buffered;
+    m_buffered = 0;
+    writeOut(m_buffer.data(), size);
+}
+
+void TextFile::writeOut(const char *data, std::size_t size)
+{
+#ifndef _WIN32
+    std::optional<SigpipeGuard> sigpipe;
+    if (m_stream)
+        sigpipe.emplace();
+#endif
+    while (size > 0) {
+#ifdef _WIN32
+        const long long written = writeAt(m_fd, data, size, m_offset);
+#else
+        // A file with positions is written at them, a stream in sequence. A regular file, the
+        // usual case, so costs no system call beyond open, write and close.
+        const long long written = m_stream ? writeStream(m_fd, data, size) : writeAt(m_fd, data, size, m_offset);
+#endif
         if (written < 0) {
+            const int error = lastSystemError();
             if (errno == EINTR)
                 continue;
-            const int error = lastSystemError();
-            m_buffer.erase(0, done);
+#ifndef _WIN32
+            if (error == ESPIPE && !m_stream) {
+                // A pipe or the like: from now on in sequence, with SIGPIPE held off, and waiting
+                // for its reader like any other write.
+                m_stream = true;
+                sigpipe.emplace();
+                if (!m_blocking && !makeBlocking(m_fd))
+                    throwSystemError(errno);
+                m_blocking = true;
+                continue;
+            }
+            if ((error == EAGAIN || error == EWOULDBLOCK) && !m_blocking) {
+                // Only the open was meant not to block: a busy device (a printer) is waited
+                // for, as after a plain open.
+                if (!makeBlocking(m_fd))
+                    throwSystemError(errno);
+                m_blocking = true;
+                continue;
+            }
+            if (error == EPIPE && sigpipe)
+                sigpipe->raised();
+#endif
             throwSystemError(error);
         }
-        done += static_cast<std::size_t>(written);
+        data += written;
+        size -= static_cast<std::size_t>(written);
+        m_offset += written;
     }
-    m_buffer.clear();
 }
 
 } // namespace flame

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -11,19 +13,28 @@ namespace flame {
 class InOutError : public std::runtime_error
 {
 public:
+    // An error the writer raises itself, with the message for its run-time code.
     explicit InOutError(int code);
+    // The error for a failed system call: a system error of the mapping takes its run-time code
+    // and message, any other reads "I/O error N" with the system's own number.
+    static InOutError fromSystemError(int systemError);
 
-    // The run-time error code.
+    // The run-time code: the mapped code for a mapped system error, else the system's own number.
     int code() const noexcept { return m_code; }
+    // The operating system's error number behind the failure; 0 when the writer raised it itself.
+    int systemError() const noexcept { return m_systemError; }
 
 private:
+    InOutError(int code, int systemError, const std::string &message);
+
     int m_code;
+    int m_systemError = 0;
 };
 
 // The user-facing message for a run-time error code, without a final period.
 std::string ioErrorMessage(int code);
 
-// The run-time error code for an operating-system error number.
+// The run-time error code for an operating-system error number; unmapped numbers stay as they are.
 int ioErrorCode(int systemError);
 
 // Buffered output of an 8-bit text file whose lines end in CR LF; every step throws InOutError on failure.
@@ -31,7 +42,7 @@ class TextFile
 {
 public:
     // Binds the file name; nothing is opened yet.
-    explicit TextFile(std::filesystem::path path);
+    explicit TextFile(const std::filesystem::path &path);
     // Closes the file if it is still open, discarding errors (an error is already on its way).
     ~TextFile();
 
@@ -41,19 +52,55 @@ public:
     // Creates the file, or truncates an existing one, for writing.
     void rewrite();
     // Appends text as it stands.
-    void write(std::string_view text);
+    void write(std::string_view text)
+    {
+        requireOpen();
+        if (text.size() <= m_buffer.size() - m_buffered) {
+            if (!text.empty())
+                std::memcpy(m_buffer.data() + m_buffered, text.data(), text.size());
+            m_buffered += text.size();
+        } else {
+            writeThrough(text);
+        }
+    }
     // Appends text and a CR LF line end.
-    void writeLine(std::string_view text = {});
+    void writeLine(std::string_view text = {})
+    {
+        requireOpen();
+        if (text.size() + 2 <= m_buffer.size() - m_buffered) {
+            char *end = m_buffer.data() + m_buffered;
+            if (!text.empty())
+                std::memcpy(end, text.data(), text.size());
+            end[text.size()] = '\r';
+            end[text.size() + 1] = '\n';
+            m_buffered += text.size() + 2;
+        } else {
+            writeThrough(text);
+            write("\r\n");
+        }
+    }
     // Writes out what is buffered and closes the file.
     void close();
 
 private:
-    void requireOpen() const;
+    void requireOpen() const
+    {
+        if (m_fd < 0)
+            throwNotOpen();
+    }
+    [[noreturn]] static void throwNotOpen();
+    void writeThrough(std::string_view text);
     void flush();
+    void writeOut(const char *data, std::size_t size);
 
-    std::filesystem::path m_path;
+    std::filesystem::path::string_type m_path; // as the system takes it: no copy of the path's parts
     int m_fd = -1;
-    std::string m_buffer;
+    long long m_offset = 0;  // where the next write goes in a file that has positions
+    bool m_stream = false;   // a pipe or the like: no positions, and its reader may go away
+    bool m_blocking = false; // made blocking; opened non-blocking, so that a FIFO without a reader fails at once
+    std::size_t m_buffered = 0; // bytes waiting in m_buffer
+    // A whole letter with a short "Other:" text fits, so that it goes out in one write.
+    std::array<char, 8192> m_buffer;
 };
 
 } // namespace flame

@@ -3,6 +3,8 @@
 #include "random.h"
 #include "textfile.h"
 
+#include <span>
+
 namespace flame {
 
 void WriteFlame(const std::filesystem::path &fileName, const FlameSelection &selection)
@@ -12,17 +14,26 @@ void WriteFlame(const std::filesystem::path &fileName, const FlameSelection &sel
 
     file.writeLine(heading(1));
     file.writeLine();
-    file.writeLine(renderGrid(selection)); // the grid's own CR LFs make it eight lines
+    // The grid's own CR LFs make it eight lines.
+    const auto grid = markedGrid(selection.Checked);
+    file.write({grid.data(), grid.size()});
+    if (selection.Checked[OtherItem])
+        file.write(selection.OtherText);
+    file.writeLine();
 
-    for (int section = 2; section <= SectionCount; ++section) {
-        file.writeLine();
-        file.writeLine();
-        file.writeLine(heading(section));
-        file.writeLine();
-        for (const FlameItem &item : FlameCatalogue) {
-            if (item.section == section)
-                file.writeLine(line(item.number, selection.Checked[item.number]));
+    // Straight from the catalogue, whose items are in section order and whose lines are ready made.
+    int section = 1;
+    for (const FlameItem &item : std::span(FlameCatalogue).subspan(GridItemCount)) {
+        if (item.section != section) {
+            section = item.section;
+            file.writeLine();
+            file.writeLine();
+            file.writeLine(heading(section));
+            file.writeLine();
         }
+        // Picked by index, not by a branch: ticks follow no pattern a processor could guess.
+        const std::string_view lines[] = {item.unmarkedLine, item.markedLine};
+        file.writeLine(lines[selection.Checked[item.number]]);
     }
 
     file.write("\r\n\r\n\r\n\r\n");

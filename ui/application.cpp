@@ -2,6 +2,7 @@
 
 #include "accessible.h"
 
+#include "flame/textfile.h"
 #include "resources/images.h"
 
 #include <QAccessible>
@@ -11,6 +12,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <system_error>
+
 namespace {
 
 const QString FormFontFamily = QStringLiteral("MS Sans Serif");
@@ -18,6 +21,20 @@ const QString FormFontFamily = QStringLiteral("MS Sans Serif");
 // Height of the form font in pixels: 8 points at 96 dpi. Pixels, not points, so the text keeps
 // its size against the forms' pixel layout whatever dpi the screen reports.
 constexpr int FormFontPixels = 11;
+
+// The system's own words for the error behind a failed file operation ("Input/output error"),
+// so that a bare "I/O error 5." can be looked into; empty for any other error.
+QString systemDescription(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const flame::InOutError &ioError) {
+        if (ioError.systemError() != 0)
+            return QString::fromLocal8Bit(std::system_category().message(ioError.systemError()));
+    } catch (...) {
+    }
+    return {};
+}
 
 } // namespace
 
@@ -115,6 +132,7 @@ void Application::showException(const std::exception_ptr &error) noexcept
 
     QMessageBox box(QMessageBox::Critical, title(), errorText(error), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setInformativeText(systemDescription(error));
     box.exec();
 }
 

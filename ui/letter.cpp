@@ -2,6 +2,7 @@
 
 #include "accessible.h"
 #include "application.h"
+#include "othertextvalidator.h"
 
 #include "flame/catalogue.h"
 #include "flame/writer.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 
 namespace {
 
@@ -41,6 +41,8 @@ constexpr int ItemWidth = 97; // unless the caption needs more
 constexpr QRect Edit1Rect(65, 165, 301, 21);
 constexpr int StatusBarHeight = 19;
 constexpr int ProductPanelWidth = 60;
+// How long the status bar says that text was cut, in milliseconds; the panels come back after.
+constexpr int CutMessageTimeout = 5000;
 
 // Where a check box goes: its corner, its width as designed, and how far right it may reach
 // without running into its neighbour or off the content.
@@ -279,8 +281,14 @@ void TfrmMain::createContent()
         if (item == flame::OtherItem) {
             Edit1 = new QLineEdit(QStringLiteral("Total fuckup"), content);
             Edit1->setObjectName(QStringLiteral("Edit1"));
-            Edit1->setMaxLength(std::numeric_limits<int>::max());
             Edit1->setGeometry(Edit1Rect);
+            auto *otherText = new OtherTextValidator(Edit1);
+            connect(otherText, &OtherTextValidator::textCut, this, [this] {
+                statusBar()->showMessage(
+                    QStringLiteral("Text cut to %1 characters, the most the \"Other:\" field holds.")
+                        .arg(OtherTextValidator::MaxLength),
+                    CutMessageTimeout);
+            });
             // The "Other:" box names the field for screen readers, as a label would.
             accessible::setLabelledBy(Edit1, box);
         }

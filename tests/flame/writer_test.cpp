@@ -1,17 +1,26 @@
 #include "flame/catalogue.h"
+#include "flame/random.h"
 #include "flame/textfile.h"
 #include "flame/writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <numeric>
+#include <pthread.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace flame;
@@ -106,11 +115,23 @@ TEST_F(Writer, LettersMatchTheirExpectedFiles)
 TEST_F(Writer, OtherTextIsWrittenByteForByte)
 {
     FlameSelection selection;
-    selection.Checked[21] = true;
-    selection.OtherText = "Gr\xc3\xbc\xc3\x9f Gott \xe2\x82\xac"; // UTF-8 stays UTF-8
-    WriteFlame(m_dir / "letter.txt", selection);
-    EXPECT_NE(readFile(m_dir / "letter.txt").find("[X] Other: " + selection.OtherText + "\r\n"),
-              std::string::npos);
+    selection.Checked[OtherItem] = true;
+    WriteFlame(m_dir / "empty.txt", selection);
+    const auto [emptyBody, emptySignature] = splitSignature(readFile(m_dir / "empty.txt"));
+    const std::size_t at = emptyBody.find("[X] Other: \r\n") + 11;
+
+    // UTF-8 stays UTF-8; and texts of every length around the writer's 8 KiB buffer, so that the
+    // text and the line end after it meet its end in every way, and one far larger.
+    std::vector<std::string> texts{"Gr\xc3\xbc\xc3\x9f Gott \xe2\x82\xac", std::string(1 << 20, 'y')};
+    for (std::size_t length = 8192 - at - 8; length <= 8192 - at + 8; ++length)
+        texts.push_back(std::string(length, 'x'));
+    for (const std::string &text : texts) {
+        selection.OtherText = text;
+        WriteFlame(m_dir / "letter.txt", selection);
+        const auto [body, signature] = splitSignature(readFile(m_dir / "letter.txt"));
+        EXPECT_TRUE(body == std::string(emptyBody).insert(at, text)) << text.size() << " bytes";
+        EXPECT_TRUE(isSignature(signature));
+    }
 }
 
 TEST_F(Writer, ReplacesAnExistingFile)
@@ -203,6 +224,188 @@ TEST_F(Writer, AFifoWithoutReaderFailsInsteadOfHanging)
     const fs::path fifo = m_dir / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(writeFailureCode(fifo), ENXIO);
+}
+
+TEST_F(Writer, AReaderLeavingMidWriteIsAnErrorNotTheProgramsEnd)
+{
+    // At its default action, SIGPIPE from a write to a pipe whose reader has gone would end the
+    // whole process. The writer must not rely on its caller to have changed that.
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t sigpipe;
+    sigemptyset(&sigpipe);
+    sigaddset(&sigpipe, SIGPIPE);
+
+    struct Case
+    {
+        const char *name;
+        bool callerBlocks;   // the caller's own mask holds SIGPIPE
+        bool alreadyPending; // and one is waiting for it already
+    };
+    const Case cases[] = {
+        {"not blocked", false, false},
+        {"blocked by the caller", true, false},
+        {"blocked, one already pending", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sigset_t saved;
+        ASSERT_EQ(::pthread_sigmask(c.callerBlocks ? SIG_BLOCK : SIG_UNBLOCK, &sigpipe, &saved), 0);
+        if (c.alreadyPending)
+            ::pthread_kill(::pthread_self(), SIGPIPE);
+
+        const fs::path fifo = m_dir / "pipe";
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+        ASSERT_GT(capacity, 0);
+        // The reader reads nothing and leaves once the first bytes have come: the writer has
+        // opened the pipe by then and cannot be done, as the letter outgrows the pipe.
+        std::thread leaving([reader] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            int queued = 0;
+            while (::ioctl(reader, FIONREAD, &queued) == 0 && queued == 0
+                   && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ::close(reader);
+        });
+
+        FlameSelection selection;
+        selection.Checked[OtherItem] = true;
+        selection.OtherText.assign(4 * std::size_t(capacity), 'x');
+        int code = 0;
+        int systemError = 0;
+        std::string message;
+        try {
+            WriteFlame(fifo, selection);
+        } catch (const InOutError &error) {
+            code = error.code();
+            systemError = error.systemError();
+            message = error.what();
+        }
+        leaving.join();
+
+        EXPECT_EQ(code, EPIPE);
+        EXPECT_EQ(systemError, EPIPE);
+        EXPECT_EQ(message, "I/O error " + std::to_string(EPIPE));
+        // The caller's mask and pending signals are as they were.
+        sigset_t mask;
+        sigset_t pending;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+        ::sigpending(&pending);
+        EXPECT_EQ(sigismember(&mask, SIGPIPE) == 1, c.callerBlocks);
+        EXPECT_EQ(sigismember(&pending, SIGPIPE) == 1, c.alreadyPending);
+
+        const timespec now{};
+        while (::sigtimedwait(&sigpipe, nullptr, &now) == SIGPIPE) {
+        }
+        ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    }
+}
+
+TEST_F(Writer, AFileUnderALeaseIsWrittenOnceTheHolderLetsGo)
+{
+    const fs::path target = m_dir / "letter.txt";
+    std::ofstream(target, std::ios::binary) << "read by another program";
+
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        // Another program reads the file under a lease; told that someone wants to write, it
+        // lets go, as such a program does.
+        sigset_t io;
+        sigemptyset(&io);
+        sigaddset(&io, SIGIO);
+        ::sigprocmask(SIG_BLOCK, &io, nullptr);
+        const int fd = ::open(target.c_str(), O_RDONLY);
+        int error = 0;
+        if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+            error = errno;
+        (void)!::write(ready[1], &error, sizeof error);
+        if (error != 0)
+            ::_exit(1);
+        const timespec patience{30, 0};
+        const int got = ::sigtimedwait(&io, nullptr, &patience);
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        ::_exit(got == SIGIO ? 0 : 2);
+    }
+    ::close(ready[1]);
+    int leaseError = -1;
+    const bool answered = ::read(ready[0], &leaseError, sizeof leaseError) == sizeof leaseError;
+    ::close(ready[0]);
+    if (!answered || leaseError != 0) {
+        ::waitpid(holder, nullptr, 0);
+        GTEST_SKIP() << "cannot take a read lease on " << m_dir << ": "
+                     << (answered ? std::strerror(leaseError) : "the holder died");
+    }
+
+    const int code = writeFailureCode(target);
+    int holderStatus = 0;
+    ::waitpid(holder, &holderStatus, 0);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(WIFEXITED(holderStatus) && WEXITSTATUS(holderStatus) == 0) << "the holder was never asked to let go";
+    const auto [body, signature] = splitSignature(readFile(target));
+    EXPECT_EQ(body, readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt"));
+}
+
+TEST_F(Writer, SignatureIsDrawnAfterReseedingFromTheClock)
+{
+    const std::uint32_t before = timeOfDayMillis();
+    WriteFlame(m_dir / "letter.txt", FlameSelection{});
+    const std::uint32_t after = timeOfDayMillis();
+    if (after < before)
+        GTEST_SKIP() << "the clock passed midnight";
+    const int next = randomBelow(1 << 30);
+    const std::string signature = splitSignature(readFile(m_dir / "letter.txt")).second;
+
+    // One of the seeds between the two readings gives the slogan and then the same next draw.
+    bool reproduced = false;
+    for (std::uint32_t seed = before; seed <= after && !reproduced; ++seed) {
+        randomSeed(seed);
+        const std::string_view slogan = Slogans[std::size_t(randomBelow(SloganCount))];
+        reproduced = signature == std::string(SignaturePrefix) + std::string(slogan) + "\r\n"
+                     && randomBelow(1 << 30) == next;
+    }
+    EXPECT_TRUE(reproduced) << signature;
+}
+
+TEST(InOutErrorFromSystem, OnlyMappedErrorsTakeTheTablesMessages)
+{
+    struct Case
+    {
+        int systemError;
+        int code;
+        std::string message;
+    };
+    const auto io = [](int n) { return "I/O error " + std::to_string(n); };
+    const Case cases[] = {
+        {ENOENT, 3, "Invalid filename"},
+        {ENOTDIR, 3, "Invalid filename"},
+        {EMFILE, 4, "Too many open files"},
+        {EACCES, 5, "File access denied"},
+        {EISDIR, 5, "File access denied"},
+        {ENOSPC, 101, "Disk full"},
+        // Numbers that equal a code of the table but mean something else.
+        {EIO, EIO, io(EIO)},
+        {EINTR, EINTR, io(EINTR)},
+        {ENETDOWN, ENETDOWN, io(ENETDOWN)},
+        {ENETUNREACH, ENETUNREACH, io(ENETUNREACH)},
+        {EISCONN, EISCONN, io(EISCONN)},
+        {EPIPE, EPIPE, io(EPIPE)},
+    };
+    for (const Case &c : cases) {
+        const InOutError error = InOutError::fromSystemError(c.systemError);
+        EXPECT_EQ(error.code(), c.code) << c.message;
+        EXPECT_EQ(error.what(), c.message);
+        EXPECT_EQ(error.systemError(), c.systemError) << c.message;
+    }
+    // The writer's own errors carry no system error.
+    EXPECT_EQ(InOutError(103).systemError(), 0);
+    EXPECT_STREQ(InOutError(5).what(), "File access denied");
 }
 
 TEST(IoErrorMessage, KnownCodesAndTheRest)

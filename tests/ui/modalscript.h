@@ -82,6 +82,7 @@ struct ErrorBoxSeen
 {
     QString className;
     QString text;
+    QString informativeText;
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
@@ -96,6 +97,7 @@ inline ModalScript::Step closeErrorBox(ErrorBoxSeen &seen)
         if (!box)
             return;
         seen.text = box->text();
+        seen.informativeText = box->informativeText();
         seen.title = box->windowTitle();
         seen.icon = box->icon();
         for (QAbstractButton *button : box->buttons())

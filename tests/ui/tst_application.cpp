@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -59,22 +61,31 @@ void TestApplication::guardShowsErrorBox_data()
 {
     QTest::addColumn<std::function<void()>>("work");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail"); // the box's informative text
 
+    const auto systemWords = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
     QTest::newRow("I/O error") << std::function<void()>([] { throw flame::InOutError(3); })
-                               << u"Invalid filename."_s;
+                               << u"Invalid filename."_s << QString();
     QTest::newRow("I/O error without a message of its own")
-        << std::function<void()>([] { throw flame::InOutError(1784); }) << u"I/O error 1784."_s;
+        << std::function<void()>([] { throw flame::InOutError(1784); }) << u"I/O error 1784."_s << QString();
+    QTest::newRow("mapped system error")
+        << std::function<void()>([] { throw flame::InOutError::fromSystemError(ENOENT); }) << u"Invalid filename."_s
+        << systemWords(ENOENT);
+    QTest::newRow("unmapped system error")
+        << std::function<void()>([] { throw flame::InOutError::fromSystemError(EIO); })
+        << u"I/O error %1."_s.arg(EIO) << systemWords(EIO);
     QTest::newRow("other standard exception")
         << std::function<void()>([] { throw std::logic_error("The letter went astray"); })
-        << u"The letter went astray."_s;
+        << u"The letter went astray."_s << QString();
     QTest::newRow("not a standard exception") << std::function<void()>([] { throw 42; })
-                                              << u"Unknown error."_s;
+                                              << u"Unknown error."_s << QString();
 }
 
 void TestApplication::guardShowsErrorBox()
 {
     QFETCH(std::function<void()>, work);
     QFETCH(QString, text);
+    QFETCH(QString, detail);
 
     ErrorBoxSeen seen;
     ModalScript script({closeErrorBox(seen)});
@@ -86,6 +97,7 @@ void TestApplication::guardShowsErrorBox()
     QVERIFY(returned);
     QCOMPARE(seen.className, u"QMessageBox");
     QCOMPARE(seen.text, text);
+    QCOMPARE(seen.informativeText, detail);
     QCOMPARE(seen.title, u"Frimp v1.0");
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{u"OK"_s});

@@ -1,5 +1,6 @@
 #include "ui/application.h"
 #include "ui/letter.h"
+#include "ui/othertextvalidator.h"
 
 #include "modalscript.h"
 
@@ -7,12 +8,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -148,6 +153,14 @@ ModalScript::Step cancelSave(SaveDialogSeen *seen = nullptr)
     };
 }
 
+// How text reaches the "Other:" field.
+enum class Entry {
+    Paste,       // from the clipboard, with Ctrl+V
+    SetText,     // by the program
+    InputMethod, // committed by an input method, as composed characters are typed
+    Type,        // key by key
+};
+
 enum class Sizing {
     Exact,    // position and size as designed
     CheckBox, // as designed, wider only up to its neighbour, caption never cut off
@@ -156,6 +169,7 @@ enum class Sizing {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(Sizing)
 
 class TestLetter : public QObject
@@ -179,6 +193,11 @@ private slots:
     void clearThenCreate();
     void otherTextOnlyWhenTicked();
     void writeErrorShowsBoxAndGoesOn();
+    void otherFieldKeepsOneLine_data();
+    void otherFieldKeepsOneLine();
+    void otherFieldCutsLongText_data();
+    void otherFieldCutsLongText();
+    void cutMessageMakesWayForThePanels();
 
 private:
     template<class T>
@@ -191,6 +210,8 @@ private:
     }
     QCheckBox *box(int item) const { return find<QCheckBox>(u"CheckBox%1"_s.arg(item)); }
 
+    // Puts text into the "Other:" field at its cursor.
+    void enter(Entry entry, const QString &text);
     // Clicks "Create..." and lets the script answer the dialogs that come up.
     [[nodiscard]] bool create(QList<ModalScript::Step> steps);
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -547,8 +568,8 @@ void TestLetter::otherTextOnlyWhenTicked()
     QVERIFY(create({saveAs(QString())}));
     QCOMPARE(letterLines(path(u"other.txt"_s)).value(9), "[X] Other: Spam king");
 
-    // The field takes text of any length.
-    const QString longText(40000, u'x');
+    // The field takes long texts whole, up to its limit.
+    const QString longText(OtherTextValidator::MaxLength, u'x');
     edit->setText(longText);
     QCOMPARE(edit->text(), longText);
     QVERIFY(create({saveAs(QString())}));
@@ -564,6 +585,7 @@ void TestLetter::writeErrorShowsBoxAndGoesOn()
     QVERIFY(create({saveAs(missing), closeErrorBox(seen)}));
     QCOMPARE(seen.className, u"QMessageBox");
     QCOMPARE(seen.text, u"Invalid filename.");
+    QCOMPARE(seen.informativeText, QString::fromLocal8Bit(std::strerror(ENOENT))); // the folder is missing
     QCOMPARE(seen.title, u"Frimp v1.0");
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{u"OK"_s});
@@ -579,6 +601,137 @@ void TestLetter::writeErrorShowsBoxAndGoesOn()
     const QList<QByteArray> lines = letterLines(path(u"after.txt"_s));
     QCOMPARE(lines.size(), 77);
     QVERIFY(lines[3].contains("[X] Weenie"));
+}
+
+void TestLetter::enter(Entry entry, const QString &text)
+{
+    auto *edit = find<QLineEdit>(u"Edit1"_s);
+    switch (entry) {
+    case Entry::Paste:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Entry::SetText:
+        edit->setText(text);
+        break;
+    case Entry::InputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &event);
+        break;
+    }
+    case Entry::Type:
+        QTest::keyClicks(edit, text);
+        break;
+    }
+}
+
+void TestLetter::otherFieldKeepsOneLine_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursorAfter");
+
+    QTest::newRow("pasted CR LF") << Entry::Paste << QString() << 0 << u"two\r\nlines"_s << u"two lines"_s << 9;
+    QTest::newRow("pasted LF, CR, CR LF") << Entry::Paste << QString() << 0 << u"a\nb\rc\r\n"_s << u"a b c "_s << 6;
+    QTest::newRow("pasted tab") << Entry::Paste << QString() << 0 << u"tab\tstays"_s << u"tab\tstays"_s << 9;
+    QTest::newRow("pasted NUL, ESC, DEL, BEL") << Entry::Paste << QString() << 0
+                                               << u"nul\0, esc\x1b, del\x7f, bell\x07."_s
+                                               << u"nul, esc, del, bell."_s << 20;
+    QTest::newRow("pasted into the middle") << Entry::Paste << u"Total fuckup"_s << 5 << u"\r\nmega\r\n"_s
+                                            << u"Total mega  fuckup"_s << 11;
+    QTest::newRow("set by the program") << Entry::SetText << u"Total fuckup"_s << 0
+                                        << u"line one\r\nline two\x1b"_s << u"line one line two"_s << 17;
+    QTest::newRow("from an input method") << Entry::InputMethod << u"Total fuckup"_s << 12 << u"\n\x1bnew"_s
+                                          << u"Total fuckup new"_s << 16;
+    QTest::newRow("typed") << Entry::Type << u"Total fuckup"_s << 6 << u"big "_s << u"Total big fuckup"_s << 10;
+}
+
+void TestLetter::otherFieldKeepsOneLine()
+{
+    QFETCH(Entry, entry);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, input);
+    QFETCH(QString, after);
+    QFETCH(int, cursorAfter);
+
+    auto *edit = find<QLineEdit>(u"Edit1"_s);
+    edit->setText(before);
+    edit->setCursorPosition(cursor);
+    enter(entry, input);
+
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->cursorPosition(), cursorAfter);
+    QVERIFY(edit->hasAcceptableInput());
+    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+    // The letter gets the field's text as it stands.
+    QCOMPARE(QString::fromLocal8Bit(m_window->selection().OtherText), after);
+}
+
+void TestLetter::otherFieldCutsLongText_data()
+{
+    constexpr int Most = OtherTextValidator::MaxLength;
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("cut");
+
+    const QString most(Most, u'x');
+    QTest::newRow("set, too long") << Entry::SetText << QString() << 0 << QString(Most + 10, u'x') << most << true;
+    QTest::newRow("set, as long as it takes") << Entry::SetText << QString() << 0 << most << most << false;
+    QTest::newRow("pasted, too long") << Entry::Paste << QString() << 0 << QString(Most + 10, u'x') << most << true;
+    QTest::newRow("pasted, ten million") << Entry::Paste << QString() << 0 << QString(10'000'000, u'x') << most
+                                         << true;
+    QTest::newRow("pasted at the start of a long text")
+        << Entry::Paste << QString(Most - 3, u'x') << 0 << u"abcdef"_s << u"abc"_s + QString(Most - 3, u'x') << true;
+    QTest::newRow("pasted, just fits") << Entry::Paste << QString(Most - 6, u'x') << Most - 6 << u"abcdef"_s
+                                       << QString(Most - 6, u'x') + u"abcdef"_s << false;
+    QTest::newRow("pasted, fits once its line break is a space")
+        << Entry::Paste << QString() << 0 << QString(Most - 1, u'x') + u"\r\n"_s << QString(Most - 1, u'x') + u' '
+        << false;
+    QTest::newRow("typed at the limit") << Entry::Type << most << Most << u"z"_s << most << true;
+}
+
+void TestLetter::otherFieldCutsLongText()
+{
+    QFETCH(Entry, entry);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, input);
+    QFETCH(QString, after);
+    QFETCH(bool, cut);
+    constexpr int Most = OtherTextValidator::MaxLength;
+
+    auto *edit = find<QLineEdit>(u"Edit1"_s);
+    edit->setText(before);
+    edit->setCursorPosition(cursor);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+    enter(entry, input);
+
+    QCOMPARE(edit->text().size(), after.size());
+    QVERIFY(edit->text() == after);
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             cut ? u"Text cut to %1 characters, the most the \"Other:\" field holds."_s.arg(Most) : QString());
+}
+
+void TestLetter::cutMessageMakesWayForThePanels()
+{
+    auto *product = find<QLabel>(u"StatusPanel1"_s);
+    auto *credit = find<QLabel>(u"StatusPanel2"_s);
+    QVERIFY(product->isVisible() && credit->isVisible());
+
+    find<QLineEdit>(u"Edit1"_s)->setText(QString(OtherTextValidator::MaxLength + 1, u'x'));
+    QVERIFY(!m_window->statusBar()->currentMessage().isEmpty());
+    // For a few seconds the message has the bar; then both panels are back as they were.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().isEmpty(), 15000);
+    QVERIFY(product->isVisible() && credit->isVisible());
+    QCOMPARE(product->text(), u"Frimp v1.0");
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// How long a one-line field takes to answer a key, from the key press to the field repainted,
+// with the field focused, against how much text it holds; the floor is the same field holding
+// "Total fuckup". Also how long a paste of ten million characters takes when the field's limit
+// is that length: Qt's field inserts pasted text in time that grows with the square of what it
+// takes in. Then the same for the main window's "Other:" field, with its limit and without.
+// Run by hand:
+//   build/bench/field_bench [LENGTH...]
+// on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "ui/application.h"
+#include "ui/letter.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Text of the given length, as a user might type or paste it.
+QString sampleText(qsizetype length)
+{
+    const QString words = QStringLiteral("Total fuckup ");
+    QString text;
+    text.reserve(length);
+    while (text.size() < length)
+        text += words;
+    text.truncate(length);
+    return text;
+}
+
+struct KeyTimes
+{
+    double median; // milliseconds
+    double worst;
+};
+
+// Time from a key press in the field to the field repainted, over a few keys typed at the end of
+// its text.
+KeyTimes keyToRepaint(QLineEdit *field)
+{
+    field->setFocus();
+    field->end(false);
+    field->repaint();
+    std::vector<double> times;
+    QElapsedTimer total;
+    total.start();
+    while (times.size() < 5 || (times.size() < 51 && total.elapsed() < 1000)) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(field, Qt::Key_A);
+        field->repaint();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+// Time in milliseconds from Ctrl+V in the emptied field to the field repainted, the clipboard
+// holding ten million characters.
+double pasteToRepaint(QLineEdit *field)
+{
+    field->clear();
+    field->repaint();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    field->repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Pastes are timed only where they take less than some seconds.
+constexpr qsizetype LongestPasteTimed = 200000;
+
+void report(const QString &what, KeyTimes times, double floor, double paste = -1)
+{
+    std::printf("%-40s %10.3f %10.3f %10.1f", qPrintable(what), times.median, times.worst, times.median / floor);
+    if (paste >= 0)
+        std::printf(" %10.1f", paste);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application application(argc, argv);
+
+    std::vector<qsizetype> lengths;
+    for (int i = 1; i < argc; ++i)
+        lengths.push_back(std::strtoll(argv[i], nullptr, 10));
+    if (lengths.empty())
+        lengths = {1000, 10000, 20000, 30000, 50000, 100000, 300000, 1000000, 3000000, 10000000};
+
+    // A field like the form's: its font, its size, in a shown and active window.
+    QWidget window;
+    window.resize(400, 60);
+    auto *field = new QLineEdit(&window);
+    field->setFont(Application::formFont());
+    field->setGeometry(65, 20, 301, 21);
+    field->setMaxLength(std::numeric_limits<int>::max());
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::fprintf(stderr, "the window was not shown\n");
+
+    QGuiApplication::clipboard()->setText(sampleText(10000000));
+    field->setText(QStringLiteral("Total fuckup"));
+    const KeyTimes floorTimes = keyToRepaint(field);
+    const double floor = floorTimes.median;
+    std::printf("%-40s %10s %10s %10s %10s\n", "field holding", "key: median", "worst ms", "x floor", "paste ms");
+    report(QStringLiteral("\"Total fuckup\" (floor)"), floorTimes, floor);
+    for (const qsizetype length : lengths) {
+        field->setText(sampleText(length));
+        const KeyTimes keys = keyToRepaint(field);
+        double paste = -1;
+        if (length <= LongestPasteTimed) {
+            field->setMaxLength(int(length));
+            paste = pasteToRepaint(field);
+            field->setMaxLength(std::numeric_limits<int>::max());
+        }
+        report(QStringLiteral("%1 characters").arg(length), keys, floor, paste);
+    }
+    window.hide();
+
+    // The form's own field, after a text longer than it takes has been put into it.
+    TfrmMain form;
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&form))
+        std::fprintf(stderr, "the main window was not shown\n");
+    auto *edit = form.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    form.findChild<QScrollArea *>(QStringLiteral("ScrollBox1"))->ensureWidgetVisible(edit);
+    edit->setText(sampleText(10000000));
+    const KeyTimes keys = keyToRepaint(edit);
+    report(QStringLiteral("Edit1 given 10000000 (holds %1)").arg(edit->text().size()), keys, floor,
+           pasteToRepaint(edit));
+    // And as it was before it had a limit.
+    edit->setValidator(nullptr);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(sampleText(10000000));
+    report(QStringLiteral("Edit1 without limit (holds %1)").arg(edit->text().size()), keyToRepaint(edit), floor);
+    return 0;
+}
