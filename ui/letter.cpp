@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -34,6 +36,10 @@ constexpr QSize DesignFrameSize(486, 419);
 // buttons in view, the greeting grid further up.
 constexpr QSize ContentSize(401, 1337);
 constexpr int InitialScrollPosition = 964;
+
+// Room left around a control that the view scrolls to, where the view has it: as much as Qt's
+// own scroll areas leave when Tab takes the focus out of sight.
+constexpr int RevealMargin = 50;
 
 constexpr int ItemHeight = 17;
 constexpr int ItemWidth = 97; // unless the caption needs more
@@ -121,6 +127,17 @@ QPushButton *createButton(QWidget *parent, const QString &name, const QString &t
     return button;
 }
 
+// Scrolls a bar the least that shows [start, start + length) of the content whole, with some
+// room around it where the view has it; the start, where the view is too short for all of it.
+void bringIntoView(QScrollBar *bar, int start, int length, int viewLength)
+{
+    const int margin = std::clamp((viewLength - length) / 2, 0, RevealMargin);
+    if (length > viewLength || start < bar->value())
+        bar->setValue(start - margin);
+    else if (start + length > bar->value() + viewLength)
+        bar->setValue(start + length + margin - viewLength);
+}
+
 // Runs a handler of the window through the application's guard on each click.
 void onClick(QPushButton *button, TfrmMain *form, void (TfrmMain::*handler)())
 {
@@ -146,6 +163,15 @@ TfrmMain::TfrmMain(QWidget *parent)
     onClick(Button1, this, &TfrmMain::Button1Click);
     onClick(Button2, this, &TfrmMain::Button2Click);
     onClick(Button3, this, &TfrmMain::Button3Click);
+
+    connect(qApp, &QApplication::focusChanged, this, &TfrmMain::followFocus);
+    QScrollBar *bar = ScrollBox1->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (m_holdStartView)
+            showStartView();
+    });
+    // Scrolled by the user: with the wheel, the keys or the bar itself.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_holdStartView = false; });
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -227,8 +253,33 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
-    // The scroll range is known only now that the view has its size.
-    ScrollBox1->verticalScrollBar()->setValue(InitialScrollPosition);
+    // The view's height, and with it the scroll range, may still change: Qt settles the scroll
+    // bars after the first layout, and a window manager may size the window after it is mapped.
+    // The start view holds through that, until the user scrolls or moves the focus.
+    m_holdStartView = true;
+    showStartView();
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        if (m_revealOnRelease && watched == m_revealOnRelease.data()) {
+            watched->removeEventFilter(this);
+            // After the control has taken the release, so that the click counts.
+            QTimer::singleShot(0, this, [this, control = m_revealOnRelease] {
+                if (!control || control != m_revealOnRelease)
+                    return; // the focus has moved on since
+                m_revealOnRelease = nullptr;
+                if (control->hasFocus())
+                    reveal(control);
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::createContent()
@@ -317,6 +368,7 @@ void TfrmMain::setFocusOrder()
     order << Button1 << Button2 << checkBox(flame::ItemCount) << Button3;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    m_focusOrder = order;
 }
 
 void TfrmMain::placeWindow()
@@ -328,4 +380,50 @@ void TfrmMain::placeWindow()
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     resize(DesignFrameSize.shrunkBy(frame));
     move(DesignPosition);
+}
+
+void TfrmMain::showStartView()
+{
+    ScrollBox1->verticalScrollBar()->setValue(InitialScrollPosition);
+
+    // The keyboard starts at the first control of the focus order that is in view, not at the
+    // top of the form, out of sight, where Space would tick a box the user cannot see.
+    QWidget *viewport = ScrollBox1->viewport();
+    for (QWidget *control : std::as_const(m_focusOrder)) {
+        if (viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()))) {
+            m_startFocus = control;
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TfrmMain::followFocus(QWidget *, QWidget *now)
+{
+    if (!now || !ScrollBox1->widget()->isAncestorOf(now))
+        return;
+    if (now != m_startFocus)
+        m_holdStartView = false;
+    // Scrolling between a press and its release would move the control from under the pointer
+    // and lose the click: a control clicked into focus is shown once the click is over.
+    if (m_revealOnRelease) {
+        m_revealOnRelease->removeEventFilter(this);
+        m_revealOnRelease = nullptr;
+    }
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        m_revealOnRelease = now;
+        now->installEventFilter(this);
+        return;
+    }
+    reveal(now);
+}
+
+void TfrmMain::reveal(QWidget *control)
+{
+    const QWidget *viewport = ScrollBox1->viewport();
+    const QRect rect(control->mapTo(ScrollBox1->widget(), QPoint()), control->size());
+    if (viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size())))
+        return;
+    bringIntoView(ScrollBox1->horizontalScrollBar(), rect.left(), rect.width(), viewport->width());
+    bringIntoView(ScrollBox1->verticalScrollBar(), rect.top(), rect.height(), viewport->height());
 }

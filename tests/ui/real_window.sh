@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real program's X11 window with synthetic keys, as a user at the keyboard would:
-# ticks items through the focus order, types into "Other:", presses "Create...", types a path
-# into the real save dialog and confirms; then opens the about box and closes it with Enter.
+# ticks items through the focus order, from where it starts, types into "Other:", presses
+# "Create...", types a path into the real save dialog and confirms; then opens the about box and
+# closes it with Enter.
 # The letter must match the expected one. Usage: real_window.sh FRIMP EXPECTED_LETTER_BODY
 set -uo pipefail
 program=$1
@@ -43,16 +44,17 @@ frimp_pid=$!
 main=$(window '^Frimp v1\.0$') && [[ -n $main ]] || fail "the main window did not appear"
 focus "$main"
 
-# Focus starts on item 1. Tick 1, 21, 22, 35, 62 and 70 on the way through the focus order.
-keys space               # item 1
+# Focus starts on item 56, the first control in view. Tick 62, 70, 1, 21, 22 and 35 on the way
+# round the focus order.
+tabs 6; keys space       # item 62
+tabs 10; keys space      # past items 63-69, "Create...", "Clear": item 70
+tabs 2; keys space       # past "About...", round to item 1
 tabs 20; keys space      # item 21, "Other:"
 tabs 1                   # Edit1: replace its text
 keys ctrl+a; xdotool type --delay 40 'Total fuckup'
 tabs 1; keys space       # item 22
 tabs 13; keys space      # item 35
-tabs 27; keys space      # item 62
-tabs 10; keys space      # past items 63-69, "Create...", "Clear": item 70
-keys shift+Tab shift+Tab # back to "Create..."
+tabs 35                  # past items 36-69: "Create..."
 keys space
 
 dialog=$(window 'Save') && [[ -n $dialog ]] || fail "the save dialog did not appear"

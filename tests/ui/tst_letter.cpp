@@ -23,6 +23,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -148,6 +150,16 @@ ModalScript::Step cancelSave(SaveDialogSeen *seen = nullptr)
     };
 }
 
+// How a control comes to have the focus.
+enum class FocusBy { Tab, Backtab, Program, Click };
+
+// Where a control is, against the view, before it gets the focus.
+enum class Place {
+    CutAtTop,    // partly above the view
+    CutAtBottom, // partly below it
+    OutOfSight,  // wholly out of it
+};
+
 enum class Sizing {
     Exact,    // position and size as designed
     CheckBox, // as designed, wider only up to its neighbour, caption never cut off
@@ -157,6 +169,8 @@ enum class Sizing {
 } // namespace
 
 Q_DECLARE_METATYPE(Sizing)
+Q_DECLARE_METATYPE(FocusBy)
+Q_DECLARE_METATYPE(Place)
 
 class TestLetter : public QObject
 {
@@ -172,6 +186,10 @@ private slots:
     void focusOrder();
     void initialScrollPosition_data();
     void initialScrollPosition();
+    void startViewHoldsUntilUserMoves_data();
+    void startViewHoldsUntilUserMoves();
+    void focusedControlIsShown_data();
+    void focusedControlIsShown();
     void saveFilter_data();
     void saveFilter();
     void createCancelled();
@@ -190,6 +208,13 @@ private:
         return child;
     }
     QCheckBox *box(int item) const { return find<QCheckBox>(u"CheckBox%1"_s.arg(item)); }
+    QScrollArea *scrollBox() const { return find<QScrollArea>(u"ScrollBox1"_s); }
+    // Whether the view shows all of a control.
+    bool wholeInView(const QWidget *control) const
+    {
+        const QWidget *viewport = scrollBox()->viewport();
+        return viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()));
+    }
 
     // Clicks "Create..." and lets the script answer the dialogs that come up.
     [[nodiscard]] bool create(QList<ModalScript::Step> steps);
@@ -416,12 +441,143 @@ void TestLetter::initialScrollPosition()
         QCOMPARE(bar->value(), std::min(964, bar->maximum()));
 
     // Either way the closing section and the buttons are in view.
-    const QRect view = scrollBox->viewport()->rect();
-    for (const QString &name : {u"CheckBox56"_s, u"CheckBox70"_s, u"Button1"_s, u"Button3"_s}) {
-        QWidget *widget = find<QWidget>(name);
-        const QRect shown(widget->mapTo(scrollBox->viewport(), QPoint()), widget->size());
-        QVERIFY2(view.contains(shown), qPrintable(name + u" is out of view"_s));
+    for (const QString &name : {u"CheckBox56"_s, u"CheckBox70"_s, u"Button1"_s, u"Button3"_s})
+        QVERIFY2(wholeInView(find<QWidget>(name)), qPrintable(name + u" is out of view"_s));
+
+    // The keyboard starts at the first control of the focus order in view, the first item of
+    // the closing section, not at item 1 out of sight; the focus order itself is unchanged.
+    QCOMPARE(m_window->focusWidget(), box(56));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), box(56));
+    QCOMPARE(bar->value(), clientSize.isValid() ? 964 : std::min(964, bar->maximum()));
+}
+
+void TestLetter::startViewHoldsUntilUserMoves_data()
+{
+    QTest::addColumn<QString>("userAction");
+    QTest::addColumn<bool>("holds");
+
+    // As when a window manager frames the window after it has opened, taller than designed.
+    QTest::newRow("untouched") << QString() << true;
+    QTest::newRow("scrolled with the wheel") << u"wheel"_s << false;
+    QTest::newRow("focus moved") << u"focus"_s << false;
+}
+
+void TestLetter::startViewHoldsUntilUserMoves()
+{
+    QFETCH(QString, userAction);
+    QFETCH(bool, holds);
+
+    // Opened too tall to scroll as far as designed, the view stops at the end of the content.
+    m_window.reset(new TfrmMain);
+    m_window->resize(478, 500);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QScrollBar *bar = scrollBox()->verticalScrollBar();
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    QVERIFY(bar->value() < 964);
+
+    if (userAction == u"wheel") {
+        QWidget *viewport = scrollBox()->viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    } else if (userAction == u"focus") {
+        box(60)->setFocus(Qt::TabFocusReason);
     }
+    const int before = bar->value();
+
+    // Then the window takes its designed client size, and the view room for 964.
+    m_window->resize(478, 392);
+    QTRY_COMPARE(m_window->size(), QSize(478, 392));
+    QVERIFY(bar->maximum() >= 964);
+    QCOMPARE(bar->value(), holds ? 964 : before);
+}
+
+void TestLetter::focusedControlIsShown_data()
+{
+    QTest::addColumn<QString>("from"); // where the focus is first, if anywhere
+    QTest::addColumn<FocusBy>("how");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Place>("place");
+
+    QTest::newRow("Tab to a box cut off at the bottom")
+        << u"CheckBox45"_s << FocusBy::Tab << u"CheckBox46"_s << Place::CutAtBottom;
+    QTest::newRow("Shift+Tab to a box cut off at the top")
+        << u"CheckBox46"_s << FocusBy::Backtab << u"CheckBox45"_s << Place::CutAtTop;
+    QTest::newRow("Tab to the field cut off at the top")
+        << u"CheckBox21"_s << FocusBy::Tab << u"Edit1"_s << Place::CutAtTop;
+    QTest::newRow("Tab round from the last stop to the first")
+        << u"Button3"_s << FocusBy::Tab << u"CheckBox1"_s << Place::OutOfSight;
+    QTest::newRow("set by the program, out of sight") << QString() << FocusBy::Program << u"CheckBox1"_s
+                                                      << Place::OutOfSight;
+    QTest::newRow("set by the program, cut off at the bottom") << QString() << FocusBy::Program << u"Button2"_s
+                                                               << Place::CutAtBottom;
+    QTest::newRow("click on a box cut off at the bottom") << QString() << FocusBy::Click << u"CheckBox60"_s
+                                                          << Place::CutAtBottom;
+    QTest::newRow("click on a box cut off at the top") << QString() << FocusBy::Click << u"CheckBox30"_s
+                                                       << Place::CutAtTop;
+    QTest::newRow("click into the field cut off at the top") << QString() << FocusBy::Click << u"Edit1"_s
+                                                             << Place::CutAtTop;
+}
+
+void TestLetter::focusedControlIsShown()
+{
+    QFETCH(QString, from);
+    QFETCH(FocusBy, how);
+    QFETCH(QString, target);
+    QFETCH(Place, place);
+
+    QWidget *control = find<QWidget>(target);
+    QVERIFY(control);
+    if (!from.isEmpty()) {
+        find<QWidget>(from)->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), find<QWidget>(from));
+    }
+
+    // Scroll the control to its place: 5 pixels of it in view, or none.
+    QScrollBar *bar = scrollBox()->verticalScrollBar();
+    const int top = control->mapTo(scrollBox()->widget(), QPoint()).y();
+    const int viewHeight = scrollBox()->viewport()->height();
+    switch (place) {
+    case Place::CutAtTop:
+        bar->setValue(top + control->height() - 5);
+        break;
+    case Place::CutAtBottom:
+        bar->setValue(top + 5 - viewHeight);
+        break;
+    case Place::OutOfSight:
+        bar->setValue(top > bar->maximum() / 2 ? 0 : bar->maximum());
+        break;
+    }
+    QVERIFY(!wholeInView(control));
+
+    switch (how) {
+    case FocusBy::Tab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        break;
+    case FocusBy::Backtab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        break;
+    case FocusBy::Program:
+        control->setFocus(Qt::OtherFocusReason);
+        break;
+    case FocusBy::Click: {
+        // Through the window, as the pointer does, on the part in view.
+        const QPoint inside(5, place == Place::CutAtTop ? control->height() - 3 : 2);
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, control->mapTo(m_window.get(), inside));
+        break;
+    }
+    }
+
+    QTRY_COMPARE(QApplication::focusWidget(), control);
+    QTRY_VERIFY2(wholeInView(control), qPrintable(u"scrolled to %1"_s.arg(bar->value())));
+    // The click was not lost to the scrolling.
+    if (auto *checkBox = qobject_cast<QCheckBox *>(control))
+        QCOMPARE(checkBox->isChecked(), how == FocusBy::Click);
 }
 
 void TestLetter::saveFilter_data()
