@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -125,6 +126,24 @@ QPushButton *createButton(QWidget *parent, const QString &name, const QString &t
     button->setObjectName(name);
     button->setGeometry(x, 1288, 75, 25);
     return button;
+}
+
+// The window's outer rectangle as designed where it fits in the area; otherwise moved into it,
+// and shrunk only where it is larger.
+QRect fitInto(QRect outer, const QRect &area)
+{
+    if (!area.isValid() || area.contains(outer))
+        return outer;
+    outer.setSize(outer.size().boundedTo(area.size()));
+    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    return outer;
+}
+
+QRect designedOuterRect(const QScreen *screen)
+{
+    // The screen's area less its panels and docks.
+    return fitInto(QRect(DesignPosition, DesignFrameSize), screen ? screen->availableGeometry() : QRect());
 }
 
 // Scrolls a bar the least that shows [start, start + length) of the content whole, with some
@@ -254,7 +273,7 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     m_opened = true;
     // The view's height, and with it the scroll range, may still change: Qt settles the scroll
-    // bars after the first layout, and a window manager may size the window after it is mapped.
+    // bars after the first layout, and a window manager frames the window after it is mapped.
     // The start view holds through that, until the user scrolls or moves the focus.
     m_holdStartView = true;
     showStartView();
@@ -263,6 +282,14 @@ void TfrmMain::showEvent(QShowEvent *event)
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::Move:
+    case QEvent::Resize:
+        // The native window's: the frame may have become known. Looked at once the event has
+        // reached the window, which then knows its new place.
+        if (m_framePending && watched == windowHandle())
+            QMetaObject::invokeMethod(this, &TfrmMain::settlePlacement, Qt::QueuedConnection);
+        break;
     case QEvent::MouseButtonRelease:
         if (m_revealOnRelease && watched == m_revealOnRelease.data()) {
             watched->removeEventFilter(this);
@@ -373,13 +400,39 @@ void TfrmMain::setFocusOrder()
 
 void TfrmMain::placeWindow()
 {
-    // move() places the frame's corner; resize() sizes the client area, so the frame, as far as
-    // the window system knows it once the native window exists, is taken off the outer size.
+    // Moved before the native window exists, the window asks for its frame's corner to go there,
+    // frame or not. resize() sizes the client area, so the frame, where the window system knows
+    // it as soon as the native window exists, is taken off the outer size. On X11 it is known
+    // only once a window manager has framed the mapped window: settlePlacement() then sizes it.
     // Without a window manager there is no frame and the client area is the whole window.
+    const QScreen *screen = QGuiApplication::screenAt(DesignPosition);
+    const QRect outer = designedOuterRect(screen ? screen : this->screen());
+    resize(outer.size());
+    move(outer.topLeft());
     create();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    resize(DesignFrameSize.shrunkBy(frame));
-    move(DesignPosition);
+    if (QWindow *window = windowHandle()) {
+        resize(outer.size().shrunkBy(window->frameMargins()));
+        window->installEventFilter(this);
+    }
+}
+
+void TfrmMain::settlePlacement()
+{
+    QWindow *window = windowHandle();
+    if (!m_framePending || !window || !isVisible())
+        return;
+    const QMargins frame = window->frameMargins();
+    if (frame.isNull())
+        return; // not framed yet, or never: no window manager
+    // Once only: from here on the window is the user's to move and size.
+    m_framePending = false;
+    window->removeEventFilter(this);
+    if (windowState() != Qt::WindowNoState)
+        return;
+
+    const QRect client = designedOuterRect(screen()).marginsRemoved(frame);
+    if (geometry() != client) // else the frame was known in time
+        setGeometry(client);
 }
 
 void TfrmMain::showStartView()

@@ -66,6 +66,7 @@ private:
     void createSaveDialog();
     void setFocusOrder();
     void placeWindow();
+    void settlePlacement();
     void showStartView();
     void followFocus(QWidget *old, QWidget *now);
     void reveal(QWidget *control);
@@ -86,6 +87,8 @@ private:
     bool m_opened = false;
 
     QList<QWidget *> m_focusOrder;
+    // Until the window's frame is known: then its outer rectangle is placed once more.
+    bool m_framePending = true;
     // The view opens at its start position, with the focus on the first control in view, and
     // holds there while the window takes its final size, until the user scrolls or moves on.
     bool m_holdStartView = false;
