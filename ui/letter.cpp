@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +158,13 @@ void bringIntoView(QScrollBar *bar, int start, int length, int viewLength)
         bar->setValue(start + length + margin - viewLength);
 }
 
+// Return, and Enter on the keypad, with no other modifier.
+bool isEnterKey(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 // Runs a handler of the window through the application's guard on each click.
 void onClick(QPushButton *button, TfrmMain *form, void (TfrmMain::*handler)())
 {
@@ -182,6 +190,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     onClick(Button1, this, &TfrmMain::Button1Click);
     onClick(Button2, this, &TfrmMain::Button2Click);
     onClick(Button3, this, &TfrmMain::Button3Click);
+    for (QPushButton *button : {Button1, Button2, Button3})
+        button->installEventFilter(this);
 
     connect(qApp, &QApplication::focusChanged, this, &TfrmMain::followFocus);
     QScrollBar *bar = ScrollBox1->verticalScrollBar();
@@ -301,6 +311,18 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                 if (control->hasFocus())
                     reveal(control);
             });
+        }
+        break;
+    case QEvent::KeyPress:
+        // Enter presses the focused button as Space does, and like Space it does not repeat
+        // while held: a held Enter that closed the about box must not open it again.
+        if (watched == Button1 || watched == Button2 || watched == Button3) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (isEnterKey(key)) {
+                if (!key->isAutoRepeat())
+                    static_cast<QPushButton *>(watched)->click();
+                return true;
+            }
         }
         break;
     default:

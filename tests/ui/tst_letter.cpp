@@ -1,3 +1,4 @@
+#include "ui/about.h"
 #include "ui/application.h"
 #include "ui/letter.h"
 
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -160,6 +162,9 @@ enum class Place {
     OutOfSight,  // wholly out of it
 };
 
+// What pressing a key on a control of the window brings about.
+enum class Effect { Nothing, Cleared, AboutBox, SaveDialog };
+
 enum class Sizing {
     Exact,    // position and size as designed
     CheckBox, // as designed, wider only up to its neighbour, caption never cut off
@@ -171,6 +176,7 @@ enum class Sizing {
 Q_DECLARE_METATYPE(Sizing)
 Q_DECLARE_METATYPE(FocusBy)
 Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(Effect)
 
 class TestLetter : public QObject
 {
@@ -190,6 +196,8 @@ private slots:
     void startViewHoldsUntilUserMoves();
     void focusedControlIsShown_data();
     void focusedControlIsShown();
+    void enterPressesFocusedButton_data();
+    void enterPressesFocusedButton();
     void saveFilter_data();
     void saveFilter();
     void createCancelled();
@@ -578,6 +586,81 @@ void TestLetter::focusedControlIsShown()
     // The click was not lost to the scrolling.
     if (auto *checkBox = qobject_cast<QCheckBox *>(control))
         QCOMPARE(checkBox->isChecked(), how == FocusBy::Click);
+}
+
+void TestLetter::enterPressesFocusedButton_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<Effect>("effect");
+    QTest::addColumn<int>("closeKey"); // what closes the about box
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    QTest::newRow("Return on Create...") << u"Button1"_s << int(Qt::Key_Return) << none << false
+                                         << Effect::SaveDialog << 0;
+    QTest::newRow("keypad Enter on Create...") << u"Button1"_s << int(Qt::Key_Enter) << keypad << false
+                                               << Effect::SaveDialog << 0;
+    QTest::newRow("Return on Clear") << u"Button2"_s << int(Qt::Key_Return) << none << false << Effect::Cleared << 0;
+    QTest::newRow("keypad Enter on Clear") << u"Button2"_s << int(Qt::Key_Enter) << keypad << false
+                                           << Effect::Cleared << 0;
+    QTest::newRow("Return on About..., closed with Escape") << u"Button3"_s << int(Qt::Key_Return) << none << false
+                                                            << Effect::AboutBox << int(Qt::Key_Escape);
+    QTest::newRow("keypad Enter on About..., closed with Return")
+        << u"Button3"_s << int(Qt::Key_Enter) << keypad << false << Effect::AboutBox << int(Qt::Key_Return);
+    // Like Space, a held key presses once: the repeats do nothing.
+    QTest::newRow("Return held on Clear") << u"Button2"_s << int(Qt::Key_Return) << none << true << Effect::Nothing
+                                          << 0;
+    QTest::newRow("Return in Edit1") << u"Edit1"_s << int(Qt::Key_Return) << none << false << Effect::Nothing << 0;
+    QTest::newRow("Return on a check box") << u"CheckBox5"_s << int(Qt::Key_Return) << none << false
+                                           << Effect::Nothing << 0;
+}
+
+void TestLetter::enterPressesFocusedButton()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(Effect, effect);
+    QFETCH(int, closeKey);
+
+    TfrmAbout about;
+    m_window->setAboutBox(&about);
+    box(5)->setChecked(true);
+    QWidget *widget = find<QWidget>(control);
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+
+    QList<ModalScript::Step> steps;
+    SaveDialogSeen saveDialog;
+    QString aboutSeen;
+    if (effect == Effect::SaveDialog)
+        steps << cancelSave(&saveDialog);
+    if (effect == Effect::AboutBox) {
+        steps << [&aboutSeen, closeKey](QWidget *modal) {
+            aboutSeen = modal->objectName();
+            QTest::keyClick(modal, Qt::Key(closeKey));
+        };
+    }
+    ModalScript script(steps);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(widget, &release);
+    QVERIFY2(script.finish(), "the dialog did not come up");
+    QCOMPARE(script.unexpected(), QStringList());
+
+    QCOMPARE(box(5)->isChecked(), effect != Effect::Cleared);
+    if (effect == Effect::SaveDialog)
+        QCOMPARE(saveDialog.objectName, u"SaveDialog1");
+    if (effect == Effect::AboutBox) {
+        QCOMPARE(aboutSeen, u"frmAbout");
+        QTRY_VERIFY(!about.isVisible());
+    }
+    QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
 void TestLetter::saveFilter_data()
