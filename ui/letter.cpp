@@ -203,7 +203,13 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(bar, &QScrollBar::actionTriggered, this, [this] { m_holdStartView = false; });
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The base class's destructor still moves the focus and the view as it takes the window
+    // down, and this window is no longer there to follow them.
+    disconnect(qApp, nullptr, this, nullptr);
+    ScrollBox1->verticalScrollBar()->disconnect(this);
+}
 
 void TfrmMain::setAboutBox(QDialog *box)
 {
