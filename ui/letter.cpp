@@ -12,14 +12,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -35,6 +39,10 @@ constexpr QSize DesignFrameSize(486, 419);
 // buttons in view, the greeting grid further up.
 constexpr QSize ContentSize(401, 1337);
 constexpr int InitialScrollPosition = 964;
+
+// Room left around a control that the view scrolls to, where the view has it: as much as Qt's
+// own scroll areas leave when Tab takes the focus out of sight.
+constexpr int RevealMargin = 50;
 
 constexpr int ItemHeight = 17;
 constexpr int ItemWidth = 97; // unless the caption needs more
@@ -125,6 +133,42 @@ QPushButton *createButton(QWidget *parent, const QString &name, const QString &t
     return button;
 }
 
+// The window's outer rectangle as designed where it fits in the area; otherwise moved into it,
+// and shrunk only where it is larger.
+QRect fitInto(QRect outer, const QRect &area)
+{
+    if (!area.isValid() || area.contains(outer))
+        return outer;
+    outer.setSize(outer.size().boundedTo(area.size()));
+    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    return outer;
+}
+
+QRect designedOuterRect(const QScreen *screen)
+{
+    // The screen's area less its panels and docks.
+    return fitInto(QRect(DesignPosition, DesignFrameSize), screen ? screen->availableGeometry() : QRect());
+}
+
+// Scrolls a bar the least that shows [start, start + length) of the content whole, with some
+// room around it where the view has it; the start, where the view is too short for all of it.
+void bringIntoView(QScrollBar *bar, int start, int length, int viewLength)
+{
+    const int margin = std::clamp((viewLength - length) / 2, 0, RevealMargin);
+    if (length > viewLength || start < bar->value())
+        bar->setValue(start - margin);
+    else if (start + length > bar->value() + viewLength)
+        bar->setValue(start + length + margin - viewLength);
+}
+
+// Return, and Enter on the keypad, with no other modifier.
+bool isEnterKey(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 // Runs a handler of the window through the application's guard on each click.
 void onClick(QPushButton *button, TfrmMain *form, void (TfrmMain::*handler)())
 {
@@ -150,9 +194,26 @@ TfrmMain::TfrmMain(QWidget *parent)
     onClick(Button1, this, &TfrmMain::Button1Click);
     onClick(Button2, this, &TfrmMain::Button2Click);
     onClick(Button3, this, &TfrmMain::Button3Click);
+    for (QPushButton *button : {Button1, Button2, Button3})
+        button->installEventFilter(this);
+
+    connect(qApp, &QApplication::focusChanged, this, &TfrmMain::followFocus);
+    QScrollBar *bar = ScrollBox1->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (m_holdStartView)
+            showStartView();
+    });
+    // Scrolled by the user: with the wheel, the keys or the bar itself.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_holdStartView = false; });
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The base class's destructor still moves the focus and the view as it takes the window
+    // down, and this window is no longer there to follow them.
+    disconnect(qApp, nullptr, this, nullptr);
+    ScrollBox1->verticalScrollBar()->disconnect(this);
+}
 
 void TfrmMain::setAboutBox(QDialog *box)
 {
@@ -231,8 +292,53 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
-    // The scroll range is known only now that the view has its size.
-    ScrollBox1->verticalScrollBar()->setValue(InitialScrollPosition);
+    // The view's height, and with it the scroll range, may still change: Qt settles the scroll
+    // bars after the first layout, and a window manager frames the window after it is mapped.
+    // The start view holds through that, until the user scrolls or moves the focus.
+    m_holdStartView = true;
+    showStartView();
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::Move:
+    case QEvent::Resize:
+        // The native window's: the frame may have become known. Looked at once the event has
+        // reached the window, which then knows its new place.
+        if (m_framePending && watched == windowHandle())
+            QMetaObject::invokeMethod(this, &TfrmMain::settlePlacement, Qt::QueuedConnection);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_revealOnRelease && watched == m_revealOnRelease.data()) {
+            watched->removeEventFilter(this);
+            // After the control has taken the release, so that the click counts.
+            QTimer::singleShot(0, this, [this, control = m_revealOnRelease] {
+                if (!control || control != m_revealOnRelease)
+                    return; // the focus has moved on since
+                m_revealOnRelease = nullptr;
+                if (control->hasFocus())
+                    reveal(control);
+            });
+        }
+        break;
+    case QEvent::KeyPress:
+        // Enter presses the focused button as Space does, and like Space it does not repeat
+        // while held: a held Enter that closed the about box must not open it again.
+        if (watched == Button1 || watched == Button2 || watched == Button3) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (isEnterKey(key)) {
+                if (!key->isAutoRepeat())
+                    static_cast<QPushButton *>(watched)->click();
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::createContent()
@@ -341,15 +447,88 @@ void TfrmMain::setFocusOrder()
     order << Button1 << Button2 << checkBox(flame::ItemCount) << Button3;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    m_focusOrder = order;
 }
 
 void TfrmMain::placeWindow()
 {
-    // move() places the frame's corner; resize() sizes the client area, so the frame, as far as
-    // the window system knows it once the native window exists, is taken off the outer size.
+    // Moved before the native window exists, the window asks for its frame's corner to go there,
+    // frame or not. resize() sizes the client area, so the frame, where the window system knows
+    // it as soon as the native window exists, is taken off the outer size. On X11 it is known
+    // only once a window manager has framed the mapped window: settlePlacement() then sizes it.
     // Without a window manager there is no frame and the client area is the whole window.
+    const QScreen *screen = QGuiApplication::screenAt(DesignPosition);
+    const QRect outer = designedOuterRect(screen ? screen : this->screen());
+    resize(outer.size());
+    move(outer.topLeft());
     create();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    resize(DesignFrameSize.shrunkBy(frame));
-    move(DesignPosition);
+    if (QWindow *window = windowHandle()) {
+        resize(outer.size().shrunkBy(window->frameMargins()));
+        window->installEventFilter(this);
+    }
+}
+
+void TfrmMain::settlePlacement()
+{
+    QWindow *window = windowHandle();
+    if (!m_framePending || !window || !isVisible())
+        return;
+    const QMargins frame = window->frameMargins();
+    if (frame.isNull())
+        return; // not framed yet, or never: no window manager
+    // Once only: from here on the window is the user's to move and size.
+    m_framePending = false;
+    window->removeEventFilter(this);
+    if (windowState() != Qt::WindowNoState)
+        return;
+
+    const QRect client = designedOuterRect(screen()).marginsRemoved(frame);
+    if (geometry() != client) // else the frame was known in time
+        setGeometry(client);
+}
+
+void TfrmMain::showStartView()
+{
+    ScrollBox1->verticalScrollBar()->setValue(InitialScrollPosition);
+
+    // The keyboard starts at the first control of the focus order that is in view, not at the
+    // top of the form, out of sight, where Space would tick a box the user cannot see.
+    QWidget *viewport = ScrollBox1->viewport();
+    for (QWidget *control : std::as_const(m_focusOrder)) {
+        if (viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()))) {
+            m_startFocus = control;
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TfrmMain::followFocus(QWidget *, QWidget *now)
+{
+    if (!now || !ScrollBox1->widget()->isAncestorOf(now))
+        return;
+    if (now != m_startFocus)
+        m_holdStartView = false;
+    // Scrolling between a press and its release would move the control from under the pointer
+    // and lose the click: a control clicked into focus is shown once the click is over.
+    if (m_revealOnRelease) {
+        m_revealOnRelease->removeEventFilter(this);
+        m_revealOnRelease = nullptr;
+    }
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        m_revealOnRelease = now;
+        now->installEventFilter(this);
+        return;
+    }
+    reveal(now);
+}
+
+void TfrmMain::reveal(QWidget *control)
+{
+    const QWidget *viewport = ScrollBox1->viewport();
+    const QRect rect(control->mapTo(ScrollBox1->widget(), QPoint()), control->size());
+    if (viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size())))
+        return;
+    bringIntoView(ScrollBox1->horizontalScrollBar(), rect.left(), rect.width(), viewport->width());
+    bringIntoView(ScrollBox1->verticalScrollBar(), rect.top(), rect.height(), viewport->height());
 }

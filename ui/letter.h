@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -57,6 +58,7 @@ private Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createContent();
@@ -64,6 +66,10 @@ private:
     void createSaveDialog();
     void setFocusOrder();
     void placeWindow();
+    void settlePlacement();
+    void showStartView();
+    void followFocus(QWidget *old, QWidget *now);
+    void reveal(QWidget *control);
 
     QScrollArea *ScrollBox1 = nullptr;
     std::array<QCheckBox *, 70> CheckBoxes{}; // CheckBox1 .. CheckBox70
@@ -79,4 +85,14 @@ private:
     QPointer<QDialog> m_aboutBox;
     QString m_saveFileName;
     bool m_opened = false;
+
+    QList<QWidget *> m_focusOrder;
+    // Until the window's frame is known: then its outer rectangle is placed once more.
+    bool m_framePending = true;
+    // The view opens at its start position, with the focus on the first control in view, and
+    // holds there while the window takes its final size, until the user scrolls or moves on.
+    bool m_holdStartView = false;
+    QPointer<QWidget> m_startFocus;
+    // A control that took the focus from a mouse press; shown once the click is over.
+    QPointer<QWidget> m_revealOnRelease;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real program's X11 window with synthetic keys, as a user at the keyboard would:
-# ticks items through the focus order, types into "Other:", presses "Create...", types a path
-# into the real save dialog and confirms; then opens the about box and closes it with Enter.
+# ticks items through the focus order, from where it starts, types into "Other:", presses
+# "Create..." with Enter, types a path into the real save dialog and confirms; then opens the
+# about box with Enter and closes it with Enter.
 # The letter must match the expected one. Usage: real_window.sh FRIMP EXPECTED_LETTER_BODY
 set -uo pipefail
 program=$1
@@ -43,17 +44,18 @@ frimp_pid=$!
 main=$(window '^Frimp v1\.0$') && [[ -n $main ]] || fail "the main window did not appear"
 focus "$main"
 
-# Focus starts on item 1. Tick 1, 21, 22, 35, 62 and 70 on the way through the focus order.
-keys space               # item 1
+# Focus starts on item 56, the first control in view. Tick 62, 70, 1, 21, 22 and 35 on the way
+# round the focus order.
+tabs 6; keys space       # item 62
+tabs 10; keys space      # past items 63-69, "Create...", "Clear": item 70
+tabs 2; keys space       # past "About...", round to item 1
 tabs 20; keys space      # item 21, "Other:"
 tabs 1                   # Edit1: replace its text
 keys ctrl+a; xdotool type --delay 40 'Total fuckup'
 tabs 1; keys space       # item 22
 tabs 13; keys space      # item 35
-tabs 27; keys space      # item 62
-tabs 10; keys space      # past items 63-69, "Create...", "Clear": item 70
-keys shift+Tab shift+Tab # back to "Create..."
-keys space
+tabs 35                  # past items 36-69: "Create..."
+keys Return
 
 dialog=$(window 'Save') && [[ -n $dialog ]] || fail "the save dialog did not appear"
 focus "$dialog"
@@ -72,7 +74,7 @@ tail -n 1 "$letter.txt" | grep -q '^This flame made with Frimp v1\.0 - .*'$'\r''
 
 # "About..." is the last stop of the focus order, three past "Create...".
 focus "$main"
-tabs 3; keys space
+tabs 3; keys Return
 about=$(window '^About Frimp v1\.0$') && [[ -n $about ]] || fail "the about box did not appear"
 focus "$about"
 keys Return
@@ -82,4 +84,4 @@ for _ in $(seq 50); do
 done
 xdotool search --onlyvisible --name '^About Frimp v1\.0$' >/dev/null 2>&1 && fail "Enter did not close the about box"
 kill -0 "$frimp_pid" 2>/dev/null || fail "closing the about box ended the program"
-echo "real_window: letter written through the real window matches; about box closed with Enter"
+echo "real_window: letter written through the real window matches; about box opened and closed with Enter"

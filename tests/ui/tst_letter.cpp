@@ -1,3 +1,4 @@
+#include "ui/about.h"
 #include "ui/application.h"
 #include "ui/letter.h"
 #include "ui/othertextvalidator.h"
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +28,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <cerrno>
 #include <cstring>
@@ -161,6 +165,19 @@ enum class Entry {
     Type,        // key by key
 };
 
+// How a control comes to have the focus.
+enum class FocusBy { Tab, Backtab, Program, Click };
+
+// Where a control is, against the view, before it gets the focus.
+enum class Place {
+    CutAtTop,    // partly above the view
+    CutAtBottom, // partly below it
+    OutOfSight,  // wholly out of it
+};
+
+// What pressing a key on a control of the window brings about.
+enum class Effect { Nothing, Cleared, AboutBox, SaveDialog };
+
 enum class Sizing {
     Exact,    // position and size as designed
     CheckBox, // as designed, wider only up to its neighbour, caption never cut off
@@ -171,6 +188,9 @@ enum class Sizing {
 
 Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(Sizing)
+Q_DECLARE_METATYPE(FocusBy)
+Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(Effect)
 
 class TestLetter : public QObject
 {
@@ -186,6 +206,12 @@ private slots:
     void focusOrder();
     void initialScrollPosition_data();
     void initialScrollPosition();
+    void startViewHoldsUntilUserMoves_data();
+    void startViewHoldsUntilUserMoves();
+    void focusedControlIsShown_data();
+    void focusedControlIsShown();
+    void enterPressesFocusedButton_data();
+    void enterPressesFocusedButton();
     void saveFilter_data();
     void saveFilter();
     void createCancelled();
@@ -209,6 +235,13 @@ private:
         return child;
     }
     QCheckBox *box(int item) const { return find<QCheckBox>(u"CheckBox%1"_s.arg(item)); }
+    QScrollArea *scrollBox() const { return find<QScrollArea>(u"ScrollBox1"_s); }
+    // Whether the view shows all of a control.
+    bool wholeInView(const QWidget *control) const
+    {
+        const QWidget *viewport = scrollBox()->viewport();
+        return viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()));
+    }
 
     // Puts text into the "Other:" field at its cursor.
     void enter(Entry entry, const QString &text);
@@ -437,12 +470,218 @@ void TestLetter::initialScrollPosition()
         QCOMPARE(bar->value(), std::min(964, bar->maximum()));
 
     // Either way the closing section and the buttons are in view.
-    const QRect view = scrollBox->viewport()->rect();
-    for (const QString &name : {u"CheckBox56"_s, u"CheckBox70"_s, u"Button1"_s, u"Button3"_s}) {
-        QWidget *widget = find<QWidget>(name);
-        const QRect shown(widget->mapTo(scrollBox->viewport(), QPoint()), widget->size());
-        QVERIFY2(view.contains(shown), qPrintable(name + u" is out of view"_s));
+    for (const QString &name : {u"CheckBox56"_s, u"CheckBox70"_s, u"Button1"_s, u"Button3"_s})
+        QVERIFY2(wholeInView(find<QWidget>(name)), qPrintable(name + u" is out of view"_s));
+
+    // The keyboard starts at the first control of the focus order in view, the first item of
+    // the closing section, not at item 1 out of sight; the focus order itself is unchanged.
+    QCOMPARE(m_window->focusWidget(), box(56));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), box(56));
+    QCOMPARE(bar->value(), clientSize.isValid() ? 964 : std::min(964, bar->maximum()));
+}
+
+void TestLetter::startViewHoldsUntilUserMoves_data()
+{
+    QTest::addColumn<QString>("userAction");
+    QTest::addColumn<bool>("holds");
+
+    // As when a window manager frames the window after it has opened, taller than designed.
+    QTest::newRow("untouched") << QString() << true;
+    QTest::newRow("scrolled with the wheel") << u"wheel"_s << false;
+    QTest::newRow("focus moved") << u"focus"_s << false;
+}
+
+void TestLetter::startViewHoldsUntilUserMoves()
+{
+    QFETCH(QString, userAction);
+    QFETCH(bool, holds);
+
+    // Opened too tall to scroll as far as designed, the view stops at the end of the content.
+    m_window.reset(new TfrmMain);
+    m_window->resize(478, 500);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QScrollBar *bar = scrollBox()->verticalScrollBar();
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    QVERIFY(bar->value() < 964);
+
+    if (userAction == u"wheel") {
+        QWidget *viewport = scrollBox()->viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    } else if (userAction == u"focus") {
+        box(60)->setFocus(Qt::TabFocusReason);
     }
+    const int before = bar->value();
+
+    // Then the window takes its designed client size, and the view room for 964.
+    m_window->resize(478, 392);
+    QTRY_COMPARE(m_window->size(), QSize(478, 392));
+    QVERIFY(bar->maximum() >= 964);
+    QCOMPARE(bar->value(), holds ? 964 : before);
+}
+
+void TestLetter::focusedControlIsShown_data()
+{
+    QTest::addColumn<QString>("from"); // where the focus is first, if anywhere
+    QTest::addColumn<FocusBy>("how");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Place>("place");
+
+    QTest::newRow("Tab to a box cut off at the bottom")
+        << u"CheckBox45"_s << FocusBy::Tab << u"CheckBox46"_s << Place::CutAtBottom;
+    QTest::newRow("Shift+Tab to a box cut off at the top")
+        << u"CheckBox46"_s << FocusBy::Backtab << u"CheckBox45"_s << Place::CutAtTop;
+    QTest::newRow("Tab to the field cut off at the top")
+        << u"CheckBox21"_s << FocusBy::Tab << u"Edit1"_s << Place::CutAtTop;
+    QTest::newRow("Tab round from the last stop to the first")
+        << u"Button3"_s << FocusBy::Tab << u"CheckBox1"_s << Place::OutOfSight;
+    QTest::newRow("set by the program, out of sight") << QString() << FocusBy::Program << u"CheckBox1"_s
+                                                      << Place::OutOfSight;
+    QTest::newRow("set by the program, cut off at the bottom") << QString() << FocusBy::Program << u"Button2"_s
+                                                               << Place::CutAtBottom;
+    QTest::newRow("click on a box cut off at the bottom") << QString() << FocusBy::Click << u"CheckBox60"_s
+                                                          << Place::CutAtBottom;
+    QTest::newRow("click on a box cut off at the top") << QString() << FocusBy::Click << u"CheckBox30"_s
+                                                       << Place::CutAtTop;
+    QTest::newRow("click into the field cut off at the top") << QString() << FocusBy::Click << u"Edit1"_s
+                                                             << Place::CutAtTop;
+}
+
+void TestLetter::focusedControlIsShown()
+{
+    QFETCH(QString, from);
+    QFETCH(FocusBy, how);
+    QFETCH(QString, target);
+    QFETCH(Place, place);
+
+    QWidget *control = find<QWidget>(target);
+    QVERIFY(control);
+    if (!from.isEmpty()) {
+        find<QWidget>(from)->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), find<QWidget>(from));
+    }
+
+    // Scroll the control to its place: 5 pixels of it in view, or none.
+    QScrollBar *bar = scrollBox()->verticalScrollBar();
+    const int top = control->mapTo(scrollBox()->widget(), QPoint()).y();
+    const int viewHeight = scrollBox()->viewport()->height();
+    switch (place) {
+    case Place::CutAtTop:
+        bar->setValue(top + control->height() - 5);
+        break;
+    case Place::CutAtBottom:
+        bar->setValue(top + 5 - viewHeight);
+        break;
+    case Place::OutOfSight:
+        bar->setValue(top > bar->maximum() / 2 ? 0 : bar->maximum());
+        break;
+    }
+    QVERIFY(!wholeInView(control));
+
+    switch (how) {
+    case FocusBy::Tab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        break;
+    case FocusBy::Backtab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        break;
+    case FocusBy::Program:
+        control->setFocus(Qt::OtherFocusReason);
+        break;
+    case FocusBy::Click: {
+        // Through the window, as the pointer does, on the part in view.
+        const QPoint inside(5, place == Place::CutAtTop ? control->height() - 3 : 2);
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, control->mapTo(m_window.get(), inside));
+        break;
+    }
+    }
+
+    QTRY_COMPARE(QApplication::focusWidget(), control);
+    QTRY_VERIFY2(wholeInView(control), qPrintable(u"scrolled to %1"_s.arg(bar->value())));
+    // The click was not lost to the scrolling.
+    if (auto *checkBox = qobject_cast<QCheckBox *>(control))
+        QCOMPARE(checkBox->isChecked(), how == FocusBy::Click);
+}
+
+void TestLetter::enterPressesFocusedButton_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<Effect>("effect");
+    QTest::addColumn<int>("closeKey"); // what closes the about box
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    QTest::newRow("Return on Create...") << u"Button1"_s << int(Qt::Key_Return) << none << false
+                                         << Effect::SaveDialog << 0;
+    QTest::newRow("keypad Enter on Create...") << u"Button1"_s << int(Qt::Key_Enter) << keypad << false
+                                               << Effect::SaveDialog << 0;
+    QTest::newRow("Return on Clear") << u"Button2"_s << int(Qt::Key_Return) << none << false << Effect::Cleared << 0;
+    QTest::newRow("keypad Enter on Clear") << u"Button2"_s << int(Qt::Key_Enter) << keypad << false
+                                           << Effect::Cleared << 0;
+    QTest::newRow("Return on About..., closed with Escape") << u"Button3"_s << int(Qt::Key_Return) << none << false
+                                                            << Effect::AboutBox << int(Qt::Key_Escape);
+    QTest::newRow("keypad Enter on About..., closed with Return")
+        << u"Button3"_s << int(Qt::Key_Enter) << keypad << false << Effect::AboutBox << int(Qt::Key_Return);
+    // Like Space, a held key presses once: the repeats do nothing.
+    QTest::newRow("Return held on Clear") << u"Button2"_s << int(Qt::Key_Return) << none << true << Effect::Nothing
+                                          << 0;
+    QTest::newRow("Return in Edit1") << u"Edit1"_s << int(Qt::Key_Return) << none << false << Effect::Nothing << 0;
+    QTest::newRow("Return on a check box") << u"CheckBox5"_s << int(Qt::Key_Return) << none << false
+                                           << Effect::Nothing << 0;
+}
+
+void TestLetter::enterPressesFocusedButton()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(Effect, effect);
+    QFETCH(int, closeKey);
+
+    TfrmAbout about;
+    m_window->setAboutBox(&about);
+    box(5)->setChecked(true);
+    QWidget *widget = find<QWidget>(control);
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+
+    QList<ModalScript::Step> steps;
+    SaveDialogSeen saveDialog;
+    QString aboutSeen;
+    if (effect == Effect::SaveDialog)
+        steps << cancelSave(&saveDialog);
+    if (effect == Effect::AboutBox) {
+        steps << [&aboutSeen, closeKey](QWidget *modal) {
+            aboutSeen = modal->objectName();
+            QTest::keyClick(modal, Qt::Key(closeKey));
+        };
+    }
+    ModalScript script(steps);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(widget, &release);
+    QVERIFY2(script.finish(), "the dialog did not come up");
+    QCOMPARE(script.unexpected(), QStringList());
+
+    QCOMPARE(box(5)->isChecked(), effect != Effect::Cleared);
+    if (effect == Effect::SaveDialog)
+        QCOMPARE(saveDialog.objectName, u"SaveDialog1");
+    if (effect == Effect::AboutBox) {
+        QCOMPARE(aboutSeen, u"frmAbout");
+        QTRY_VERIFY(!about.isVisible());
+    }
+    QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
 void TestLetter::saveFilter_data()
