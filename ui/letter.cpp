@@ -1,6 +1,7 @@
 #include "letter.h"
 
 #include "application.h"
+#include "savedialog.h"
 
 #include "flame/catalogue.h"
 #include "flame/writer.h"
@@ -8,7 +9,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,11 +196,9 @@ void TfrmMain::Button1Click()
 {
     if (!SaveDialog1)
         createSaveDialog();
-    if (!m_saveFileName.isEmpty())
-        SaveDialog1->selectFile(m_saveFileName);
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    if (!SaveDialog1->askFileName(m_saveFileName))
         return;
-    m_saveFileName = SaveDialog1->selectedFiles().value(0);
+    m_saveFileName = SaveDialog1->chosenFile();
 
     const QByteArray path = QFile::encodeName(m_saveFileName);
     flame::WriteFlame(std::filesystem::path(path.toStdString()), selection());
@@ -295,7 +293,7 @@ void TfrmMain::createStatusBar()
 
 void TfrmMain::createSaveDialog()
 {
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = new SaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     // Qt's own dialog behaves the same on every desktop; the platform's would not honour every
     // option below.

@@ -9,11 +9,11 @@
 
 class QCheckBox;
 class QDialog;
-class QFileDialog;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
+class SaveDialog;
 
 namespace flame {
 struct FlameSelection;
@@ -74,7 +74,7 @@ private:
     QStatusBar *StatusBar1 = nullptr;
     // Made at the first "Create...": Qt's file dialog costs more to build than all the rest of
     // the window, and most runs would never show it.
-    QFileDialog *SaveDialog1 = nullptr;
+    SaveDialog *SaveDialog1 = nullptr;
 
     QPointer<QDialog> m_aboutBox;
     QString m_saveFileName;

@@ -365,7 +365,7 @@ void TestLetter::createCancelled()
     SaveDialogSeen seen;
     QVERIFY(create({cancelSave(&seen)}));
 
-    QCOMPARE(seen.className, u"QFileDialog");
+    QCOMPARE(seen.className, u"SaveDialog");
     QCOMPARE(seen.objectName, u"SaveDialog1");
     QVERIFY(seen.modal);
     QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
