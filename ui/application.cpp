@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QMessageBox>
+#include <QSettings>
 #include <QWidget>
 
 namespace {
@@ -24,6 +25,12 @@ Application::Application(int &argc, char **argv)
     // On X11 the display name labels the task bar entry; window titles that already end with it
     // ("Frimp v1.0", "About Frimp v1.0") are left as they are.
     setApplicationDisplayName(title());
+    // The program keeps no settings, yet Qt's file dialog reads its last folder, history and view
+    // from the settings of the user (and of the system) as it is made, and writes them back as
+    // it goes. Settings kept inside /dev/null, which is no folder, can be neither read nor
+    // written, by root neither; nothing else in the program uses them.
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
     QFont::insertSubstitutions(FormFontFamily, formFontSubstitutes());
     // The forms' font is the default for everything else too (dialogs, error boxes), so that
     // start-up loads one font, not two.

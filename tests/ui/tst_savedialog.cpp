@@ -149,6 +149,7 @@ private slots:
     void cancelLeavesNoTrace();
     void nothingLeftOnScreen_data();
     void nothingLeftOnScreen();
+    void settingsNeitherReadNorWritten();
 
 private:
     [[nodiscard]] bool create(QList<ModalScript::Step> steps)
@@ -368,6 +369,33 @@ void TestSaveDialog::nothingLeftOnScreen()
         QCOMPARE(letterLines(letter).size(), 77);
     else
         QCOMPARE(filesUnder(path(u"far"_s)), (QMap<QString, QByteArray>{{u"Bob.txt"_s, "Bob"}}));
+}
+
+void TestSaveDialog::settingsNeitherReadNorWritten()
+{
+    // Where Qt's file dialog keeps its settings, this one's as another program might have left
+    // them: another folder, another view, another side bar.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY(!config.isEmpty() && QDir().mkpath(config));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"elsewhere"_s));
+    const QString elsewhere = QUrl::fromLocalFile(path(u"elsewhere"_s)).toString();
+    const QByteArray url = elsewhere.toUtf8();
+    const QByteArray stored = "[FileDialog]\nhistory=" + url + "\nlastVisited=" + url
+        + "\nqtVersion=6.4.2\nshortcuts=" + url + "\nviewMode=List\n";
+    QVERIFY(writeFile(config + u"/QtProject.conf"_s, stored));
+    const QMap<QString, QByteArray> before = filesUnder(config);
+
+    SaveDialogSeen seen;
+    QVERIFY(create({cancelSave(&seen)}));
+    QCOMPARE(seen.directory, QDir::currentPath());
+    QCOMPARE(seen.viewMode, QFileDialog::Detail);
+    QVERIFY(!seen.sidebarUrls.contains(QUrl(elsewhere)));
+    QVERIFY(create({saveAs(path(u"letter.txt"_s))}));
+
+    // The dialog goes with its window, as at the program's end.
+    m_window.reset();
+    QCOMPARE(filesUnder(config), before);
+    QVERIFY(!QFileInfo::exists(path(u"home/.config"_s)));
 }
 
 int main(int argc, char *argv[])
