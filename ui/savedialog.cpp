@@ -68,14 +68,14 @@ bool SaveDialog::askFileName(const QString &fileName)
         m_firstNameFilter = selectedNameFilter();
         m_firstFilter = filter();
         m_firstState = saveState();
+    } else {
+        // Back to the first look, whatever a cancelled run left behind: the folder first, which
+        // is also where restoreState() goes back to; then view, side bar, history and filters.
+        setDirectory(fileName.isEmpty() ? m_firstDirectory : QFileInfo(fileName).absolutePath());
+        restoreState(m_firstState);
+        setFilter(m_firstFilter);
+        selectNameFilter(m_firstNameFilter);
     }
-
-    // Back to the first look, whatever a cancelled run left behind: the folder first, which is
-    // also where restoreState() goes back to; then view, side bar, history, filters and name.
-    setDirectory(fileName.isEmpty() ? m_firstDirectory : QFileInfo(fileName).absolutePath());
-    restoreState(m_firstState);
-    setFilter(m_firstFilter);
-    selectNameFilter(m_firstNameFilter);
     if (!fileName.isEmpty()) {
         selectFile(fileName);
     } else if (m_nameEdit) {
