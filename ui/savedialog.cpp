@@ -105,20 +105,19 @@ void SaveDialog::accept()
         // The file offered, confirmed as it stands, is that very file: the default suffix is for
         // names the user types.
         path = m_offeredFile;
+    } else if (const QString typed = typedFile(name); QFileInfo(typed).isDir()) {
+        // A folder's name opens the folder. Qt's dialog looks for a folder of a relative name in
+        // the program's working folder, not in the one shown, and would save beside it.
+        setDirectory(typed);
+        m_nameEdit->clear();
+        return;
     } else if (name.contains(u'"')) {
         // Qt's dialog reads quotes in the name field as separating several names, even when it
         // saves one file, and would save to one of those pieces. Quotes are legal in file names:
         // here such a name is the name of one file.
         path = pickedFile();
-        if (path.isEmpty()) {
-            path = typedFile(name);
-            if (QFileInfo(path).isDir()) {
-                // A folder's name opens the folder.
-                setDirectory(path);
-                m_nameEdit->clear();
-                return;
-            }
-        }
+        if (path.isEmpty())
+            path = typed;
     } else {
         QFileDialog::accept();
         return;

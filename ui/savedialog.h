@@ -14,8 +14,9 @@ class QLineEdit;
 class QShowEvent;
 
 // Qt's own file dialog for saving one file, made to keep to what the user named: a name with
-// quotes is one name, not a list; every run opens as the first one did, so that a cancelled run
-// leaves nothing behind; and nothing of it stays on screen once it has closed.
+// quotes is one name, not a list; a folder's name opens that folder; the file offered is that
+// file. Every run opens as the first one did, so that a cancelled run leaves nothing behind, and
+// nothing of it stays on screen once it has closed.
 class SaveDialog : public QFileDialog
 {
     Q_OBJECT

@@ -143,8 +143,8 @@ private slots:
     void init();
     void cleanup();
 
-    void quotedNames_data();
-    void quotedNames();
+    void namesAsTyped_data();
+    void namesAsTyped();
     void cancelLeavesNoTrace_data();
     void cancelLeavesNoTrace();
     void nothingLeftOnScreen_data();
@@ -184,10 +184,10 @@ void TestSaveDialog::cleanup()
         QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
 }
 
-void TestSaveDialog::quotedNames_data()
+void TestSaveDialog::namesAsTyped_data()
 {
     // Names typed or picked while the dialog shows the folder "shown", beside files whose names
-    // are pieces of them; "<root>" is the test's folder.
+    // are pieces of them, and folders; "<root>" is the test's folder.
     QTest::addColumn<QStringList>("typed"); // each confirmed with Return
     QTest::addColumn<QString>("picked");    // clicked in the list, then Save
     QTest::addColumn<QString>("written");   // under <root>
@@ -202,6 +202,8 @@ void TestSaveDialog::quotedNames_data()
         << QStringList{u"\"Bob.txt\""_s} << QString() << u"shown/\"Bob.txt\""_s;
     QTest::newRow("home folder") << QStringList{u"~/notes \"draft\""_s} << QString()
                                  << u"home/notes \"draft\".txt"_s;
+    QTest::newRow("folder opens, then a name in it")
+        << QStringList{u"plain"_s, u"x"_s} << QString() << u"shown/plain/x.txt"_s;
     QTest::newRow("quoted folder opens, then a name in it")
         << QStringList{u"sub \"dir\""_s, u"x"_s} << QString() << u"shown/sub \"dir\"/x.txt"_s;
     QTest::newRow("picked, beside a file named by its quoted word")
@@ -209,14 +211,15 @@ void TestSaveDialog::quotedNames_data()
     QTest::newRow("picked, no extension") << QStringList() << u"say \"hi\""_s << u"shown/say \"hi\""_s;
 }
 
-void TestSaveDialog::quotedNames()
+void TestSaveDialog::namesAsTyped()
 {
     QFETCH(QStringList, typed);
     QFETCH(QString, picked);
     QFETCH(QString, written);
 
     QDir root(m_dir->path());
-    QVERIFY(root.mkpath(u"shown/sub \"dir\""_s) && root.mkdir(u"elsewhere"_s));
+    for (const QString &folder : {u"shown/sub \"dir\""_s, u"shown/plain"_s, u"elsewhere"_s})
+        QVERIFY(root.mkpath(folder));
     for (const QString &name : {u"Bob.txt"_s, u"best.txt"_s, u"my \"best\" letter.txt"_s, u"say \"hi\""_s})
         QVERIFY(writeFile(path(u"shown/"_s + name), name.toUtf8()));
     // The dialog shows "shown" from now on.
