@@ -22,10 +22,11 @@
 
 namespace {
 
-// "~" or "~user" at the start of a name stands for that home folder, as in Qt's own dialog;
-// the name is left as it is when there is no such user.
+// "~" or "~user" at the start of a name stands for that home folder, as in Qt's own dialog on
+// Unix; the name is left as it is when there is no such user, and elsewhere.
 QString expandTilde(const QString &name)
 {
+#if defined(Q_OS_UNIX)
     if (!name.startsWith(u'~'))
         return name;
     const qsizetype slash = name.indexOf(u'/');
@@ -33,7 +34,6 @@ QString expandTilde(const QString &name)
     const QString rest = slash < 0 ? QString() : name.mid(slash);
     if (user.isEmpty())
         return QDir::homePath() + rest;
-#if defined(Q_OS_UNIX)
     const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? std::size_t(size) : 1024);
     passwd entry{};
@@ -97,7 +97,19 @@ QString SaveDialog::chosenFile() const
 void SaveDialog::accept()
 {
     m_chosenFile.clear();
-    const QString name = m_nameEdit ? m_nameEdit->text() : QString();
+    if (!m_nameEdit || !m_selection) {
+        QFileDialog::accept();
+        return;
+    }
+    // A folder picked in the list opens, whatever the name field holds.
+    const QModelIndex current = m_selection->currentIndex();
+    const QString currentPath = current.data(QFileSystemModel::FilePathRole).toString();
+    if (m_selection->isSelected(current) && QFileInfo(currentPath).isDir()) {
+        setDirectory(currentPath);
+        return;
+    }
+
+    const QString name = m_nameEdit->text();
     const QFileInfo offered(m_offeredFile);
     QString path;
     if (!m_offeredFile.isEmpty() && name == offered.fileName() && directory() == offered.dir()
@@ -105,7 +117,7 @@ void SaveDialog::accept()
         // The file offered, confirmed as it stands, is that very file: the default suffix is for
         // names the user types.
         path = m_offeredFile;
-    } else if (const QString typed = typedFile(name); QFileInfo(typed).isDir()) {
+    } else if (const QString typed = typedFile(name); !name.isEmpty() && QFileInfo(typed).isDir()) {
         // A folder's name opens the folder. Qt's dialog looks for a folder of a relative name in
         // the program's working folder, not in the one shown, and would save beside it.
         setDirectory(typed);
@@ -153,8 +165,6 @@ void SaveDialog::hideEvent(QHideEvent *event)
 // names in quotes, the picked one being the current item. Empty when the name was typed.
 QString SaveDialog::pickedFile() const
 {
-    if (!m_selection || !m_nameEdit)
-        return {};
     QStringList names;
     QStringList paths;
     for (const QModelIndex &index : m_selection->selectedRows()) {

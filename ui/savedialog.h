@@ -29,7 +29,8 @@ public:
     bool askFileName(const QString &fileName);
 
     // The full path of the file the user confirmed last: exactly the name typed (with the
-    // default suffix when it has no extension), or exactly the file picked from the list.
+    // default suffix when it has no extension), the file picked from the list, or the file
+    // offered.
     QString chosenFile() const;
 
 protected:

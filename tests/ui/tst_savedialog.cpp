@@ -53,53 +53,50 @@ QLineEdit *nameField(QWidget *dialog)
     return dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
 }
 
-// A step that types names into the name field one after another, each confirmed with Return, as
-// a user would; the dialog must stay open for all but the last.
-ModalScript::Step typeNames(const QStringList &names)
+// A step that answers the dialog as a user would: clicks a file or folder in the view the
+// dialog shows, if any, with every file shown, and presses Save; then types names into the
+// name field one after another, each confirmed with Return. The dialog must stay open for all
+// but the last.
+ModalScript::Step answer(const QString &picked, const QStringList &typed)
 {
-    return [names](QWidget *modal) {
+    return [picked, typed](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
         QLineEdit *edit = nameField(modal);
-        QVERIFY(edit);
+        QVERIFY(dialog && edit);
         QVERIFY(QTest::qWaitForWindowActive(modal));
         QTRY_VERIFY(edit->hasFocus());
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            QVERIFY2(modal->isVisible(), qPrintable(u"the dialog closed at "_s + names.value(i - 1)));
+
+        if (!picked.isEmpty()) {
+            auto *types = modal->findChild<QComboBox *>(u"fileTypeCombo"_s);
+            QVERIFY(types);
+            QTest::keyClick(types, Qt::Key_Down);
+            QCOMPARE(dialog->selectedNameFilter(), u"All Files (*)");
+            QAbstractItemView *view = nullptr;
+            for (const QString &viewName : {u"listView"_s, u"treeView"_s}) {
+                auto *candidate = modal->findChild<QAbstractItemView *>(viewName);
+                if (candidate && candidate->isVisible())
+                    view = candidate;
+            }
+            QVERIFY(view);
+            auto *model = qobject_cast<QFileSystemModel *>(view->model());
+            QVERIFY(model);
+            const QString path = dialog->directory().filePath(picked);
+            QModelIndex index;
+            QTRY_VERIFY((index = model->index(path)).isValid() && !view->visualRect(index).isEmpty());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            QVERIFY(view->selectionModel()->isSelected(index));
+            auto *buttons = modal->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        }
+
+        for (const QString &name : typed) {
+            QVERIFY2(modal->isVisible(), qPrintable(u"the dialog closed before "_s + name));
+            edit->setFocus();
             edit->selectAll();
-            QTest::keyClicks(edit, names[i]);
+            QTest::keyClicks(edit, name);
             QTest::keyClick(edit, Qt::Key_Return);
         }
-    };
-}
-
-// A step that shows every file, clicks one in the view the dialog shows, and presses Save.
-ModalScript::Step pickFile(const QString &name)
-{
-    return [name](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
-        QVERIFY(QTest::qWaitForWindowActive(modal));
-        auto *types = modal->findChild<QComboBox *>(u"fileTypeCombo"_s);
-        QVERIFY(types);
-        QTest::keyClick(types, Qt::Key_Down);
-        QCOMPARE(dialog->selectedNameFilter(), u"All Files (*)");
-
-        QAbstractItemView *view = nullptr;
-        for (const QString &viewName : {u"listView"_s, u"treeView"_s}) {
-            auto *candidate = modal->findChild<QAbstractItemView *>(viewName);
-            if (candidate && candidate->isVisible())
-                view = candidate;
-        }
-        QVERIFY(view);
-        auto *model = qobject_cast<QFileSystemModel *>(view->model());
-        QVERIFY(model);
-        const QString path = dialog->directory().filePath(name);
-        QModelIndex index;
-        QTRY_VERIFY((index = model->index(path)).isValid() && !view->visualRect(index).isEmpty());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        QVERIFY(view->selectionModel()->isSelected(index));
-        auto *buttons = modal->findChild<QDialogButtonBox *>();
-        QVERIFY(buttons);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
     };
 }
 
@@ -189,7 +186,7 @@ void TestSaveDialog::namesAsTyped_data()
     // Names typed or picked while the dialog shows the folder "shown", beside files whose names
     // are pieces of them, and folders; "<root>" is the test's folder.
     QTest::addColumn<QStringList>("typed"); // each confirmed with Return
-    QTest::addColumn<QString>("picked");    // clicked in the list, then Save
+    QTest::addColumn<QString>("picked");    // clicked in the list, then Save, before any typing
     QTest::addColumn<QString>("written");   // under <root>
 
     QTest::newRow("quoted word beside its file")
@@ -209,6 +206,8 @@ void TestSaveDialog::namesAsTyped_data()
     QTest::newRow("picked, beside a file named by its quoted word")
         << QStringList() << u"my \"best\" letter.txt"_s << u"shown/my \"best\" letter.txt"_s;
     QTest::newRow("picked, no extension") << QStringList() << u"say \"hi\""_s << u"shown/say \"hi\""_s;
+    QTest::newRow("folder picked, the file offered still named")
+        << QStringList{u"x"_s} << u"plain"_s << u"shown/plain/x.txt"_s;
 }
 
 void TestSaveDialog::namesAsTyped()
@@ -240,7 +239,7 @@ void TestSaveDialog::namesAsTyped()
 
     for (QString &name : typed)
         name.replace(u"<root>"_s, root.path());
-    QVERIFY(create({picked.isEmpty() ? typeNames(typed) : pickFile(picked)}));
+    QVERIFY(create({answer(picked, typed)}));
     QCOMPARE(m_window->saveFileName(), target);
     checkWritten();
     if (QTest::currentTestFailed())
