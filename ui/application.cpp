@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QMessageBox>
+#include <QSettings>
 #include <QWidget>
 
 #include <system_error>
@@ -51,6 +52,12 @@ Application::Application(int &argc, char **argv)
     // What screen readers learn beyond what Qt's widgets tell them: the application by its title
     // rather than that name, the forms' headings, the "Other:" field's label.
     QAccessible::installFactory(accessible::interfaceFor);
+    // The program keeps no settings, yet Qt's file dialog reads its last folder, history and view
+    // from the settings of the user (and of the system) as it is made, and writes them back as
+    // it goes. Settings kept inside /dev/null, which is no folder, can be neither read nor
+    // written, by root neither; nothing else in the program uses them.
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
     QFont::insertSubstitutions(FormFontFamily, formFontSubstitutes());
     // The forms' font is the default for everything else too (dialogs, error boxes), so that
     // start-up loads one font, not two.

@@ -3,6 +3,7 @@
 #include "accessible.h"
 #include "application.h"
 #include "othertextvalidator.h"
+#include "savedialog.h"
 
 #include "flame/catalogue.h"
 #include "flame/writer.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -261,11 +261,9 @@ void TfrmMain::Button1Click()
 {
     if (!SaveDialog1)
         createSaveDialog();
-    if (!m_saveFileName.isEmpty())
-        SaveDialog1->selectFile(m_saveFileName);
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    if (!SaveDialog1->askFileName(m_saveFileName))
         return;
-    m_saveFileName = SaveDialog1->selectedFiles().value(0);
+    m_saveFileName = SaveDialog1->chosenFile();
 
     const QByteArray path = QFile::encodeName(m_saveFileName);
     flame::WriteFlame(std::filesystem::path(path.toStdString()), selection());
@@ -425,7 +423,7 @@ void TfrmMain::createStatusBar()
 
 void TfrmMain::createSaveDialog()
 {
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = new SaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     // Qt's own dialog behaves the same on every desktop; the platform's would not honour every
     // option below.

@@ -10,11 +10,11 @@
 
 class QCheckBox;
 class QDialog;
-class QFileDialog;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
+class SaveDialog;
 
 namespace flame {
 struct FlameSelection;
@@ -80,7 +80,7 @@ private:
     QStatusBar *StatusBar1 = nullptr;
     // Made at the first "Create...": Qt's file dialog costs more to build than all the rest of
     // the window, and most runs would never show it.
-    QFileDialog *SaveDialog1 = nullptr;
+    SaveDialog *SaveDialog1 = nullptr;
 
     QPointer<QDialog> m_aboutBox;
     QString m_saveFileName;

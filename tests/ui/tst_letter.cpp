@@ -4,6 +4,7 @@
 #include "ui/othertextvalidator.h"
 
 #include "modalscript.h"
+#include "savesteps.h"
 
 #include "flame/catalogue.h"
 
@@ -45,22 +46,6 @@ QString captionOf(int item)
     return QString::fromLatin1(caption.data(), qsizetype(caption.size()));
 }
 
-// The lines of a letter file, without their CR LF.
-QList<QByteArray> letterLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> lines = file.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    return lines;
-}
-
 // Rightmost column in which a widget's rendering differs from the background at its right edge.
 int inkRight(QWidget *widget)
 {
@@ -90,71 +75,6 @@ QList<int> inkRows(QWidget *widget)
         }
     }
     return rows;
-}
-
-// What the save dialog offered when it came up.
-struct SaveDialogSeen
-{
-    QString className;
-    QString objectName;
-    bool modal = false;
-    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
-    QStringList nameFilters;
-    QString selectedNameFilter;
-    QString defaultSuffix;
-    bool confirmsOverwrite = true;
-    QString typedName;
-    QStringList selectedFiles;
-};
-
-void noteDialog(QWidget *modal, SaveDialogSeen *seen)
-{
-    if (!seen)
-        return;
-    seen->className = QString::fromLatin1(modal->metaObject()->className());
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    if (!dialog)
-        return;
-    seen->objectName = dialog->objectName();
-    seen->modal = dialog->isModal();
-    seen->acceptMode = dialog->acceptMode();
-    seen->nameFilters = dialog->nameFilters();
-    seen->selectedNameFilter = dialog->selectedNameFilter();
-    seen->defaultSuffix = dialog->defaultSuffix();
-    seen->confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-    if (auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
-        seen->typedName = edit->text();
-    seen->selectedFiles = dialog->selectedFiles();
-}
-
-// A step that types a name into the save dialog's name field, as a user would, and confirms it
-// with Return; an empty name confirms what the dialog offers.
-ModalScript::Step saveAs(const QString &name, SaveDialogSeen *seen = nullptr)
-{
-    return [name, seen](QWidget *modal) {
-        noteDialog(modal, seen);
-        // As the user finds it: the dialog active, the cursor in its name field.
-        auto *edit = modal->findChild<QLineEdit *>(u"fileNameEdit"_s);
-        QVERIFY(edit);
-        QVERIFY(QTest::qWaitForWindowActive(modal));
-        QTRY_VERIFY(edit->hasFocus());
-        if (!name.isEmpty()) {
-            edit->selectAll();
-            QTest::keyClicks(edit, name);
-        }
-        QTest::keyClick(edit, Qt::Key_Return);
-    };
-}
-
-
-// A step that cancels the save dialog with its Cancel button.
-ModalScript::Step cancelSave(SaveDialogSeen *seen = nullptr)
-{
-    return [seen](QWidget *modal) {
-        noteDialog(modal, seen);
-        if (auto *buttons = modal->findChild<QDialogButtonBox *>())
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    };
 }
 
 // How text reaches the "Other:" field.
@@ -273,14 +193,7 @@ void TestLetter::cleanup()
 
 bool TestLetter::create(QList<ModalScript::Step> steps)
 {
-    ModalScript script(std::move(steps));
-    QTest::mouseClick(find<QPushButton>(u"Button1"_s), Qt::LeftButton);
-    const bool finished = script.finish();
-    if (!finished)
-        qWarning("only %lld dialog(s) came up", qlonglong(script.stepsRun()));
-    if (!script.unexpected().isEmpty())
-        qWarning("unexpected: %s", qPrintable(script.unexpected().join(u", ")));
-    return finished && script.unexpected().isEmpty();
+    return pressCreate(m_window.get(), std::move(steps));
 }
 
 void TestLetter::window()
@@ -712,7 +625,7 @@ void TestLetter::createCancelled()
     SaveDialogSeen seen;
     QVERIFY(create({cancelSave(&seen)}));
 
-    QCOMPARE(seen.className, u"QFileDialog");
+    QCOMPARE(seen.className, u"SaveDialog");
     QCOMPARE(seen.objectName, u"SaveDialog1");
     QVERIFY(seen.modal);
     QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
