@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up benchmark. Measures, for Frimp and for its floor (an empty main window shown the same
 # way, built in the same tree), the whole process from launch until its window is mapped and
 # its event loop has answered, and its peak resident memory. They run on a private X server,

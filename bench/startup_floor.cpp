@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Floors for the start-up benchmark: an empty main window, titled, placed and shown the way the
 // program shows its own, then the event loop. Built a second time with FRIMP_FLOOR_TEXT, it also
 // shows one line of text, which is what any window with text pays for its fonts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a letter against the floor of writing the same bytes with a bare open/write/close.
 // The files go to $TMPDIR when it is set, else to /dev/shm: on a RAM file system the figure is
 // the writer's own cost, not the disk's. After the run it prints WriteFlame / bare write.

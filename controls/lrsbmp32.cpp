@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lrsbmp32.h"
 
 #include <QPainter>

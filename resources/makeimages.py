@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Makes the program picture and the application icon from frimp.txt.
 
     python3 resources/makeimages.py

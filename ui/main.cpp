@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frimp: composes a canned flame letter from a tick-box form.
 #include "ui/about.h"
 #include "ui/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/lrsbmp32.h"
 
 #include <QApplication>

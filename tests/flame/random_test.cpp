@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flame/random.h"
 
 #include <gtest/gtest.h>

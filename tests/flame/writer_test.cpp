@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flame/catalogue.h"
 #include "flame/random.h"
 #include "flame/textfile.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch folder and packs it as a .deb, then checks what a
 # desktop and a package manager will see. Usage: check_install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks that every tracked source file names its licence in its first comment, as an
-# "SPDX-License-Identifier: MIT" line: C++ (.cpp, .h), CMake (CMakeLists.txt, .cmake), shell
-# (.sh, and scripts whose first line runs bash or sh) and Python (.py). The first comment is
-# the block of comment lines at the top of the file, after a "#!" line if there is one.
+# "SPDX-License-Identifier: MIT" line: C++ (.cpp, .h), Windows resource scripts (.rc), CMake
+# (CMakeLists.txt, .cmake), shell (.sh, and scripts whose first line runs bash or sh) and Python
+# (.py). The first comment is the block of comment lines at the top of the file, after a "#!"
+# line if there is one.
 # Usage: check_spdx.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -11,7 +12,7 @@ cd "$1"
 missing=0
 while IFS= read -r -d '' file; do
     case $file in
-        *.cpp | *.h) comment='^[[:space:]]*(//|/\*|\*)' ;;
+        *.cpp | *.h | *.rc) comment='^[[:space:]]*(//|/\*|\*)' ;;
         CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.py) comment='^[[:space:]]*#' ;;
         *)
             head -n1 "$file" | grep -qE '^#!.*\b(bash|sh|python3?)\b' || continue

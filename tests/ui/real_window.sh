@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Drives the real program's X11 window with synthetic keys, as a user at the keyboard would:
 # ticks items through the focus order, from where it starts, types into "Other:", presses
 # "Create..." with Enter, types a path into the real save dialog and confirms; presses

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the real program on a private X server, waits for its main window and a responsive
 # event loop, closes the window as a window manager would and expects exit code 0.
 # Usage: smoke.sh XWINDOWPROBE FRIMP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows at a device pixel ratio of 2: laid out as at 1, every length doubled, and the
 // program picture enlarged pixel for pixel, never smoothed.
 #include "controls/lrsbmp32.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/about.h"
 #include "ui/application.h"
 #include "ui/letter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program on the X display, waits for its top-level window, checks that its event loop
 // answers, then closes the window the way a window manager does (WM_DELETE_WINDOW) and waits
 // for the program to end. Reports, one "key=value" per line:
