@@ -11,26 +11,9 @@ set -uo pipefail
 program=$1
 expected=$2
 
-scratch=$(mktemp -d)
-cleanup() {
-    [[ -n ${frimp_pid:-} ]] && kill "$frimp_pid" 2>/dev/null
-    [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "real_window: $*" >&2; exit 1; }
-
-# A private X server on the first free display.
-for display in $(seq 90 140); do
-    [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]] && continue
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$display"
-    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill "$xvfb_pid" 2>/dev/null; unset xvfb_pid
-done
-[[ -n ${xvfb_pid:-} ]] || fail "no X server could be started"
+test_name=real_window
+source "$(dirname "$0")/session.sh"
+start_x_server
 
 # Waits up to 20 s for a visible window whose title matches, and prints its id.
 window() {
@@ -41,8 +24,8 @@ focus() { xdotool windowfocus --sync "$1" && sleep 0.3; }
 keys() { xdotool key --delay 40 "$@"; }
 tabs() { local i; for ((i = 0; i < $1; i++)); do keys Tab; done; }
 
-HOME=$scratch XDG_CONFIG_HOME=$scratch/config QT_QPA_PLATFORM=xcb "$program" >"$scratch/frimp.log" 2>&1 &
-frimp_pid=$!
+XDG_CONFIG_HOME=$scratch/config QT_QPA_PLATFORM=xcb start frimp "$program"
+frimp_pid=${started[-1]}
 
 main=$(window '^Frimp v1\.0$') && [[ -n $main ]] || fail "the main window did not appear"
 focus "$main"

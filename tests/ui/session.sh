@@ -2,8 +2,8 @@
 # Pieces of a private desktop session for the desktop tests, sourced by them: an X server, a
 # D-Bus session bus, and whatever else a test starts through `start` (a compositor, the program).
 # When the test exits, every process started so goes, with all of its children (services the
-# bus started, the accessibility bus), and so does the scratch folder. Sets `scratch`, a private HOME and
-# XDG_RUNTIME_DIR, so nothing is written outside it.
+# bus started, the accessibility bus), and so does the scratch folder. Sets `scratch`, a private
+# HOME and XDG_RUNTIME_DIR, so nothing is written outside it.
 # The sourcing script sets `test_name` first.
 
 scratch=$(mktemp -d)
@@ -63,10 +63,10 @@ start() {
 }
 
 # An X server on a free display, which it picks itself, so that tests running side by side never
-# share one; exports DISPLAY.
+# share one, with one screen of the given size (1280x1024 unless said); exports DISPLAY.
 start_x_server() {
     local number=$scratch/display
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >"$scratch/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$number" >"$scratch/xvfb.log" 2>&1 &
     started+=($!)
     wait_for 20 test -s "$number" || fail "no X server could be started"
     DISPLAY=":$(head -n 1 "$number")"
