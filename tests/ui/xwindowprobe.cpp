@@ -1,11 +1,12 @@
 // Starts a program on the X display, waits for its top-level window, checks that its event loop
-// answers, then closes the window the way a window manager does (WM_DELETE_WINDOW) and waits
-// for the program to end. Reports, one "key=value" per line:
+// answers, then (after a pause, when asked, so that work the program leaves for later is done
+// and counted in its peak memory) closes the window the way a window manager does
+// (WM_DELETE_WINDOW) and waits for the program to end. Reports, one "key=value" per line:
 //   title     the window's title
 //   shown_ms  launch until the window is mapped and its loop has answered two pings in turn
 //   peak_kib  the program's peak resident memory over its whole life
 //   exit      its exit code (or "signal" and the number)
-// Usage: xwindowprobe [--timeout SECONDS] -- PROGRAM [ARGUMENTS...]
+// Usage: xwindowprobe [--timeout SECONDS] [--linger MILLISECONDS] -- PROGRAM [ARGUMENTS...]
 // Exits 0 when all of that happened within the timeout, 1 when not, 2 on bad usage.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -195,18 +196,22 @@ int fail(Child &child, const char *stage)
 int main(int argc, char *argv[])
 {
     int seconds = 20;
+    int lingerMs = 0;
     int first = 1;
     while (first < argc && std::strcmp(argv[first], "--") != 0) {
         if (std::strcmp(argv[first], "--timeout") == 0 && first + 1 < argc) {
             seconds = std::atoi(argv[first + 1]);
             first += 2;
+        } else if (std::strcmp(argv[first], "--linger") == 0 && first + 1 < argc) {
+            lingerMs = std::atoi(argv[first + 1]);
+            first += 2;
         } else {
-            std::fprintf(stderr, "usage: %s [--timeout SECONDS] -- PROGRAM [ARGUMENTS...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--timeout SECONDS] [--linger MILLISECONDS] -- PROGRAM [ARGUMENTS...]\n", argv[0]);
             return 2;
         }
     }
-    if (first + 1 >= argc || seconds <= 0) {
-        std::fprintf(stderr, "usage: %s [--timeout SECONDS] -- PROGRAM [ARGUMENTS...]\n", argv[0]);
+    if (first + 1 >= argc || seconds <= 0 || lingerMs < 0) {
+        std::fprintf(stderr, "usage: %s [--timeout SECONDS] [--linger MILLISECONDS] -- PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
 
@@ -252,6 +257,12 @@ int main(int argc, char *argv[])
 
     std::printf("title=%s\n", windowTitle(display, window, atoms).c_str());
     std::printf("shown_ms=%.1f\n", shownMs);
+    if (lingerMs > 0) {
+        ::usleep(useconds_t(lingerMs) * 1000);
+        // Still answering after whatever it did meanwhile.
+        if (!ping(display, window, atoms, child, 3))
+            return fail(child, "ping after the pause");
+    }
     sendProtocol(display, window, atoms, atoms.deleteWindow, CurrentTime);
     if (!waitForEnd(child))
         return fail(child, "exit");
