@@ -36,7 +36,9 @@ fi
 for ((i = 1; i <= $#; ++i)); do
     names+=("frimp$i")
     programs[frimp$i]=${!i}
-    labels[frimp$i]=${!i: -40}
+    label=${!i}
+    ((${#label} <= 40)) || label=...${label: -37}
+    labels[frimp$i]=$label
     [[ -x ${!i} ]] || { echo "startup: no program at ${!i}" >&2; exit 2; }
 done
 
