@@ -11,7 +11,9 @@
 // sent first and waited for. Windows count as shown at their MapNotify. Before each timed key the
 // program is given the keyboard (there is no window manager) and its event loop must have
 // answered two pings in turn, so that it is idle. The buttons take the focus from a pointer press
-// that is released off them, which clicks nothing. One "name=milliseconds" line per wait.
+// that is released off them, which clicks nothing: as for any user, the pointer or the focus has
+// come to a button before it is pressed. Space, not Enter, presses them, as in every build of
+// the program. One "name=milliseconds" line per wait.
 // Usage: latencyprobe [--timeout SECONDS] [--later N] --folder DIR -- PROGRAM [ARGUMENTS...]
 // The program runs in DIR, where the save dialog opens and the letter "x.txt" is written.
 // Exits 0 when every step happened within the timeout, 1 when not, 2 on bad usage.
