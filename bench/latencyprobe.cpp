@@ -17,9 +17,9 @@
 // Usage: latencyprobe [--timeout SECONDS] [--later N] --folder DIR -- PROGRAM [ARGUMENTS...]
 // The program runs in DIR, where the save dialog opens and the letter "x.txt" is written.
 // Exits 0 when every step happened within the timeout, 1 when not, 2 on bad usage.
-#include <X11/Xatom.h>
+#include "tests/ui/xprotocol.h"
+
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -150,7 +150,7 @@ public:
 
     void close(Window window)
     {
-        sendProtocol(window, m_atoms.deleteWindow, CurrentTime);
+        sendProtocol(m_display, window, m_atoms.protocols, m_atoms.deleteWindow, CurrentTime);
     }
 
     bool waitForEnd(int &status)
@@ -176,40 +176,8 @@ private:
     bool ping(Window window)
     {
         const long stamp = ++m_stamp;
-        sendProtocol(window, m_atoms.ping, stamp);
+        sendProtocol(m_display, window, m_atoms.protocols, m_atoms.ping, stamp);
         return waitFor([this, stamp] { return m_answered >= stamp; });
-    }
-
-    void sendProtocol(Window window, Atom protocol, long stamp)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = m_atoms.protocols;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(protocol);
-        event.xclient.data.l[1] = stamp;
-        event.xclient.data.l[2] = long(window);
-        XSendEvent(m_display, window, False, NoEventMask, &event);
-        XFlush(m_display);
-    }
-
-    std::optional<long> windowPid(Window window)
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char *data = nullptr;
-        std::optional<long> pid;
-        if (XGetWindowProperty(m_display, window, m_atoms.pid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                               &remaining, &data)
-                == Success
-            && type == XA_CARDINAL && format == 32 && count == 1)
-            pid = *reinterpret_cast<long *>(data);
-        if (data)
-            XFree(data);
-        return pid;
     }
 
     void handleX()
@@ -217,7 +185,7 @@ private:
         XEvent event;
         XNextEvent(m_display, &event);
         if (event.type == MapNotify && !event.xmap.override_redirect
-            && windowPid(event.xmap.window) == long(m_child)) {
+            && windowPid(m_display, event.xmap.window, m_atoms.pid) == long(m_child)) {
             m_mapped.insert(event.xmap.window);
             m_newWindow = event.xmap.window;
         } else if (event.type == UnmapNotify) {

@@ -42,15 +42,8 @@ for ((i = 1; i <= $#; ++i)); do
     [[ -x ${!i} ]] || { echo "startup: no program at ${!i}" >&2; exit 2; }
 done
 
-# A private X server on a free display; Xvfb writes the number it took to the given descriptor.
-work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-read -r number <"$work/display"
-export DISPLAY=:$number
-export QT_QPA_PLATFORM=xcb
+# A private X server, and a scratch folder in $work.
+source bench/private_x.sh
 
 # Runs one program once and appends "shown_ms peak_kib" to its results.
 measure() {

@@ -8,6 +8,8 @@
 //   exit      its exit code (or "signal" and the number)
 // Usage: xwindowprobe [--timeout SECONDS] [--linger MILLISECONDS] -- PROGRAM [ARGUMENTS...]
 // Exits 0 when all of that happened within the timeout, 1 when not, 2 on bad usage.
+#include "xprotocol.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -69,23 +71,6 @@ void waitForEvents(Display *display)
         ::poll(&descriptor, 1, 10);
 }
 
-std::optional<long> windowPid(Display *display, Window window, const Atoms &atoms)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    std::optional<long> pid;
-    if (XGetWindowProperty(display, window, atoms.pid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &remaining, &data) == Success
-        && type == XA_CARDINAL && format == 32 && count == 1)
-        pid = *reinterpret_cast<long *>(data);
-    if (data)
-        XFree(data);
-    return pid;
-}
-
 std::string windowTitle(Display *display, Window window, const Atoms &atoms)
 {
     Atom type = None;
@@ -110,20 +95,6 @@ std::string windowTitle(Display *display, Window window, const Atoms &atoms)
     return title;
 }
 
-void sendProtocol(Display *display, Window window, const Atoms &atoms, Atom protocol, long stamp)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atoms.protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(protocol);
-    event.xclient.data.l[1] = stamp;
-    event.xclient.data.l[2] = long(window);
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 // Waits for the program's first top-level window to be mapped.
 Window waitForWindow(Display *display, const Atoms &atoms, Child &child)
 {
@@ -133,7 +104,7 @@ Window waitForWindow(Display *display, const Atoms &atoms, Child &child)
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && !event.xmap.override_redirect
-                && windowPid(display, event.xmap.window, atoms) == long(child.pid))
+                && windowPid(display, event.xmap.window, atoms.pid) == long(child.pid))
                 return event.xmap.window;
         }
     }
@@ -144,7 +115,7 @@ Window waitForWindow(Display *display, const Atoms &atoms, Child &child)
 // sends back to the root window once it gets round to it.
 bool ping(Display *display, Window window, const Atoms &atoms, Child &child, long stamp)
 {
-    sendProtocol(display, window, atoms, atoms.ping, stamp);
+    sendProtocol(display, window, atoms.protocols, atoms.ping, stamp);
     while (!timedOut() && !child.poll()) {
         waitForEvents(display);
         while (XPending(display) > 0) {
@@ -263,7 +234,7 @@ int main(int argc, char *argv[])
         if (!ping(display, window, atoms, child, 3))
             return fail(child, "ping after the pause");
     }
-    sendProtocol(display, window, atoms, atoms.deleteWindow, CurrentTime);
+    sendProtocol(display, window, atoms.protocols, atoms.deleteWindow, CurrentTime);
     if (!waitForEnd(child))
         return fail(child, "exit");
 
