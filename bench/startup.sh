@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Start-up benchmark. Measures, for Frimp and for its floor (an empty main window shown the same
-# way, built in the same tree), the whole process from launch until its window is mapped and
-# its event loop has answered, and its peak resident memory. They run on a private X server,
-# in turn, after one warm-up run each; the medians are compared against the targets: time
-# within 1.25 times the floor, peak memory within the floor plus 8 MiB. For reference it also
-# measures the floor showing one line of text: the part of start-up that goes to fonts, which
-# any window with text pays and the empty floor does not.
-# Usage: bench/startup.sh [RUNS]    (default 21 runs each; builds into build-bench/)
+# Start-up benchmark. Measures, for Frimp and for its floor (a main window that shows one line of
+# text, titled, placed and shown the same way, built in the same tree), the whole process from
+# launch until its window is mapped and its event loop has answered, and its peak resident
+# memory, up to its end half a second later, so that work it leaves for once the window is up
+# counts too. They run on a private X server, in turn, after one warm-up run each; the medians are
+# compared against the targets: time within 1.10 times the floor, peak memory within the floor
+# plus 3 MiB. Any window with text pays for its fonts, so that is the floor. For reference it
+# also measures an empty main window, which pays for no fonts.
+# Other builds of the program given as arguments (an older one, say) are measured in the same
+# run, in turn with the rest, and each is held to the same targets.
+# Usage: bench/startup.sh [-n RUNS] [FRIMP...]    (default 21 runs each, and the program built
+#        into build-bench/)
 # Needs: Xvfb (package xvfb) and the test tools' build requirements.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${1:-21}
+runs=21
+if [[ ${1:-} == -n ]]; then
+    runs=$2
+    shift 2
+fi
 build=build-bench
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -20,23 +28,28 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j2 --target frimp startup_floor startup_floor_text xwindowprobe >/dev/null
 
 probe=$build/tests/ui/xwindowprobe
-declare -A programs=([frimp]=$build/ui/frimp [floor]=$build/bench/startup_floor
-                      [text]=$build/bench/startup_floor_text)
+names=(text empty)
+declare -A programs=([text]=$build/bench/startup_floor_text [empty]=$build/bench/startup_floor)
+declare -A labels=([text]="floor: a line of text" [empty]="empty main window")
+if (($# == 0)); then
+    set -- "$build/ui/frimp"
+fi
+for ((i = 1; i <= $#; ++i)); do
+    names+=("frimp$i")
+    programs[frimp$i]=${!i}
+    label=${!i}
+    ((${#label} <= 40)) || label=...${label: -37}
+    labels[frimp$i]=$label
+    [[ -x ${!i} ]] || { echo "startup: no program at ${!i}" >&2; exit 2; }
+done
 
-# A private X server on a free display; Xvfb writes the number it took to the given descriptor.
-work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-read -r number <"$work/display"
-export DISPLAY=:$number
-export QT_QPA_PLATFORM=xcb
+# A private X server, and a scratch folder in $work.
+source bench/private_x.sh
 
 # Runs one program once and appends "shown_ms peak_kib" to its results.
 measure() {
     local name=$1 report
-    report=$("$probe" --timeout 30 -- "${programs[$name]}" 2>/dev/null) || {
+    report=$("$probe" --timeout 30 --linger 500 -- "${programs[$name]}" 2>/dev/null) || {
         echo "startup: $name did not start, answer or close: $report" >&2
         exit 1
     }
@@ -49,24 +62,35 @@ median() { # column file
     cut -d' ' -f"$1" "$2" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-names=(floor text frimp)
+count=${#names[@]}
 for name in "${names[@]}"; do measure "$name"; : >"$work/$name"; done # warm-up
 for ((i = 0; i < runs; ++i)); do
-    for ((j = 0; j < 3; ++j)); do measure "${names[(i + j) % 3]}"; done
+    for ((j = 0; j < count; ++j)); do measure "${names[(i + j) % count]}"; done
 done
 
-awk -v runs="$runs" \
-    -v fms="$(median 1 "$work/floor")" -v fkib="$(median 2 "$work/floor")" \
-    -v tms="$(median 1 "$work/text")" -v tkib="$(median 2 "$work/text")" \
-    -v pms="$(median 1 "$work/frimp")" -v pkib="$(median 2 "$work/frimp")" 'BEGIN {
-    ratio = pms / fms
-    extra = (pkib - fkib) / 1024
-    printf "Start-up, median of %d runs each (launch to window shown and loop idle; peak RSS)\n", runs
-    printf "  floor (empty main window)      %7.1f ms  %6.1f MiB\n", fms, fkib / 1024
-    printf "  floor with a line of text      %7.1f ms  %6.1f MiB   (reference)\n", tms, tkib / 1024
-    printf "  frimp                          %7.1f ms  %6.1f MiB\n", pms, pkib / 1024
-    printf "  time    %.2f x floor   (target <= 1.25)    %s\n", ratio, ratio <= 1.25 ? "met" : "NOT MET"
-    printf "  memory  %+.1f MiB      (target <= +8 MiB)  %s\n", extra, extra <= 8 ? "met" : "NOT MET"
-    printf "  for reference: %.2f x the floor with text, %+.1f MiB\n", pms / tms, (pkib - tkib) / 1024
-    exit !(ratio <= 1.25 && extra <= 8)
-}'
+for name in "${names[@]}"; do
+    printf '%s\t%s\t%s\t%s\n' "$name" "${labels[$name]}" "$(median 1 "$work/$name")" "$(median 2 "$work/$name")"
+done | awk -F'\t' -v runs="$runs" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+    { name[NR] = $1; label[NR] = $2; ms[NR] = $3; kib[NR] = $4 }
+    END {
+        printf "Start-up, median of %d runs each (launch to window shown and loop idle; peak RSS); load %s\n", runs, load
+        for (i = 1; i <= NR; ++i) {
+            printf "  %-40s %7.1f ms  %6.1f MiB", label[i], ms[i], kib[i] / 1024
+            if (name[i] == "empty")
+                printf "   (reference)"
+            printf "\n"
+        }
+        failed = 0
+        for (i = 3; i <= NR; ++i) {
+            ratio = ms[i] / ms[1]
+            extra = (kib[i] - kib[1]) / 1024
+            ok = ratio <= 1.10 && extra <= 3
+            failed += !ok
+            if (NR > 3)
+                printf "  %s\n", label[i]
+            printf "    time    %.2f x floor   (target <= 1.10)   %s\n", ratio, ratio <= 1.10 ? "met" : "NOT MET"
+            printf "    memory  %+.1f MiB      (target <= +3 MiB)  %s\n", extra, extra <= 3 ? "met" : "NOT MET"
+            printf "    for reference: %.2f x the empty window, %+.1f MiB\n", ms[i] / ms[2], (kib[i] - kib[2]) / 1024
+        }
+        exit failed > 0
+    }'

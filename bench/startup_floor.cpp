@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Floors for the start-up benchmark: an empty main window, titled, placed and shown the way the
-// program shows its own, then the event loop. Built a second time with FRIMP_FLOOR_TEXT, it also
-// shows one line of text, which is what any window with text pays for its fonts.
+// Floors for the start-up benchmark: a main window, titled, placed and shown the way the program
+// shows its own, then the event loop. Built with FRIMP_FLOOR_TEXT, the floor the program is held
+// to, it also shows one line of text, which is what any window with text pays for its fonts;
+// built without, an empty window, for reference.
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>

@@ -260,8 +260,7 @@ QStringList TfrmMain::nameFilters(const QString &filter)
 
 void TfrmMain::Button1Click()
 {
-    if (!SaveDialog1)
-        createSaveDialog();
+    prepareSaveDialog();
     if (!SaveDialog1->askFileName(m_saveFileName))
         return;
     m_saveFileName = SaveDialog1->chosenFile();
@@ -321,6 +320,13 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                     reveal(control);
             });
         }
+        break;
+    case QEvent::Enter:
+    case QEvent::FocusIn:
+        // The pointer or the keyboard has come to "Create...": its dialog is made now, once the
+        // loop is idle, so that the press opens it as quickly as every later one.
+        if (watched == Button1 && !SaveDialog1)
+            QTimer::singleShot(0, this, &TfrmMain::prepareSaveDialog);
         break;
     case QEvent::KeyPress:
         // Enter presses the focused button as Space does, and like Space it does not repeat
@@ -422,8 +428,10 @@ void TfrmMain::createStatusBar()
     StatusBar1->addWidget(credit, 1);
 }
 
-void TfrmMain::createSaveDialog()
+void TfrmMain::prepareSaveDialog()
 {
+    if (SaveDialog1)
+        return;
     SaveDialog1 = new SaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     // Qt's own dialog behaves the same on every desktop; the platform's would not honour every

@@ -64,7 +64,7 @@ protected:
 private:
     void createContent();
     void createStatusBar();
-    void createSaveDialog();
+    void prepareSaveDialog();
     void setFocusOrder();
     void placeWindow();
     void settlePlacement();
@@ -79,7 +79,8 @@ private:
     QPushButton *Button2 = nullptr;
     QPushButton *Button3 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
-    // Made at the first "Create...": Qt's file dialog costs more to build than all the rest of
+    // Made once "Create..." has the pointer over it or the focus, or at the latest when it is
+    // pressed: Qt's file dialog costs more to build, in time and memory, than all the rest of
     // the window, and most runs would never show it.
     SaveDialog *SaveDialog1 = nullptr;
 

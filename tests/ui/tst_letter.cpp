@@ -30,6 +30,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QScopeGuard>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -89,6 +91,9 @@ enum class Entry {
 // How a control comes to have the focus.
 enum class FocusBy { Tab, Backtab, Program, Click };
 
+// How the user comes to a control.
+enum class Approach { Focus, Pointer };
+
 // Where a control is, against the view, before it gets the focus.
 enum class Place {
     CutAtTop,    // partly above the view
@@ -110,6 +115,7 @@ enum class Sizing {
 Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(Sizing)
 Q_DECLARE_METATYPE(FocusBy)
+Q_DECLARE_METATYPE(Approach)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Effect)
 
@@ -135,6 +141,8 @@ private slots:
     void enterPressesFocusedButton();
     void saveFilter_data();
     void saveFilter();
+    void saveDialogReadyBeforePress_data();
+    void saveDialogReadyBeforePress();
     void createCancelled();
     void createTwiceOffersFirstPath();
     void clearThenCreate();
@@ -615,6 +623,56 @@ void TestLetter::saveFilter()
     QFETCH(QString, filter);
     QFETCH(QStringList, nameFilters);
     QCOMPARE(TfrmMain::nameFilters(filter), nameFilters);
+}
+
+void TestLetter::saveDialogReadyBeforePress_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Approach>("approach");
+    QTest::addColumn<bool>("made");
+
+    QTest::newRow("focus on Create...") << u"Button1"_s << Approach::Focus << true;
+    QTest::newRow("pointer over Create...") << u"Button1"_s << Approach::Pointer << true;
+    QTest::newRow("focus on Clear") << u"Button2"_s << Approach::Focus << false;
+    QTest::newRow("pointer over About...") << u"Button3"_s << Approach::Pointer << false;
+}
+
+// The save dialog is made once the user comes to "Create...", before the press, and not before.
+void TestLetter::saveDialogReadyBeforePress()
+{
+    QFETCH(QString, control);
+    QFETCH(Approach, approach);
+    QFETCH(bool, made);
+
+    const auto dialog = [this] { return m_window->findChild<QFileDialog *>(u"SaveDialog1"_s); };
+    // Whatever was left for the event loop has run once this, queued after it, has.
+    const auto settle = [this] {
+        bool settled = false;
+        QTimer::singleShot(0, this, [&settled] { settled = true; });
+        return QTest::qWaitFor([&settled] { return settled; });
+    };
+    // Away from the buttons, the pointer comes to none of them; it is left there for the next
+    // window, which opens in the same place.
+    const auto away = [this] { QTest::mouseMove(find<QWidget>(u"StatusPanel1"_s)); };
+    away();
+    const auto leaveAway = qScopeGuard(away);
+    QVERIFY(settle());
+    QVERIFY2(!dialog(), "made at start");
+
+    auto *target = find<QWidget>(control);
+    QVERIFY(wholeInView(target));
+    if (approach == Approach::Focus)
+        target->setFocus(Qt::TabFocusReason);
+    else
+        QTest::mouseMove(target);
+
+    if (made) {
+        QTRY_VERIFY(dialog());
+        QVERIFY(!dialog()->isVisible());
+    } else {
+        QVERIFY(settle());
+        QVERIFY(!dialog());
+    }
 }
 
 void TestLetter::createCancelled()

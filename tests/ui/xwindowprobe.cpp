@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Starts a program on the X display, waits for its top-level window, checks that its event loop
-// answers, then closes the window the way a window manager does (WM_DELETE_WINDOW) and waits
-// for the program to end. Reports, one "key=value" per line:
+// answers, then (after a pause, when asked, so that work the program leaves for later is done
+// and counted in its peak memory) closes the window the way a window manager does
+// (WM_DELETE_WINDOW) and waits for the program to end. Reports, one "key=value" per line:
 //   title     the window's title
 //   shown_ms  launch until the window is mapped and its loop has answered two pings in turn
 //   peak_kib  the program's peak resident memory over its whole life
 //   exit      its exit code (or "signal" and the number)
-// Usage: xwindowprobe [--timeout SECONDS] -- PROGRAM [ARGUMENTS...]
+// Usage: xwindowprobe [--timeout SECONDS] [--linger MILLISECONDS] -- PROGRAM [ARGUMENTS...]
 // Exits 0 when all of that happened within the timeout, 1 when not, 2 on bad usage.
+#include "xprotocol.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -69,23 +72,6 @@ void waitForEvents(Display *display)
         ::poll(&descriptor, 1, 10);
 }
 
-std::optional<long> windowPid(Display *display, Window window, const Atoms &atoms)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    std::optional<long> pid;
-    if (XGetWindowProperty(display, window, atoms.pid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &remaining, &data) == Success
-        && type == XA_CARDINAL && format == 32 && count == 1)
-        pid = *reinterpret_cast<long *>(data);
-    if (data)
-        XFree(data);
-    return pid;
-}
-
 std::string windowTitle(Display *display, Window window, const Atoms &atoms)
 {
     Atom type = None;
@@ -110,20 +96,6 @@ std::string windowTitle(Display *display, Window window, const Atoms &atoms)
     return title;
 }
 
-void sendProtocol(Display *display, Window window, const Atoms &atoms, Atom protocol, long stamp)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atoms.protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(protocol);
-    event.xclient.data.l[1] = stamp;
-    event.xclient.data.l[2] = long(window);
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 // Waits for the program's first top-level window to be mapped.
 Window waitForWindow(Display *display, const Atoms &atoms, Child &child)
 {
@@ -133,7 +105,7 @@ Window waitForWindow(Display *display, const Atoms &atoms, Child &child)
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && !event.xmap.override_redirect
-                && windowPid(display, event.xmap.window, atoms) == long(child.pid))
+                && windowPid(display, event.xmap.window, atoms.pid) == long(child.pid))
                 return event.xmap.window;
         }
     }
@@ -144,7 +116,7 @@ Window waitForWindow(Display *display, const Atoms &atoms, Child &child)
 // sends back to the root window once it gets round to it.
 bool ping(Display *display, Window window, const Atoms &atoms, Child &child, long stamp)
 {
-    sendProtocol(display, window, atoms, atoms.ping, stamp);
+    sendProtocol(display, window, atoms.protocols, atoms.ping, stamp);
     while (!timedOut() && !child.poll()) {
         waitForEvents(display);
         while (XPending(display) > 0) {
@@ -196,18 +168,22 @@ int fail(Child &child, const char *stage)
 int main(int argc, char *argv[])
 {
     int seconds = 20;
+    int lingerMs = 0;
     int first = 1;
     while (first < argc && std::strcmp(argv[first], "--") != 0) {
         if (std::strcmp(argv[first], "--timeout") == 0 && first + 1 < argc) {
             seconds = std::atoi(argv[first + 1]);
             first += 2;
+        } else if (std::strcmp(argv[first], "--linger") == 0 && first + 1 < argc) {
+            lingerMs = std::atoi(argv[first + 1]);
+            first += 2;
         } else {
-            std::fprintf(stderr, "usage: %s [--timeout SECONDS] -- PROGRAM [ARGUMENTS...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--timeout SECONDS] [--linger MILLISECONDS] -- PROGRAM [ARGUMENTS...]\n", argv[0]);
             return 2;
         }
     }
-    if (first + 1 >= argc || seconds <= 0) {
-        std::fprintf(stderr, "usage: %s [--timeout SECONDS] -- PROGRAM [ARGUMENTS...]\n", argv[0]);
+    if (first + 1 >= argc || seconds <= 0 || lingerMs < 0) {
+        std::fprintf(stderr, "usage: %s [--timeout SECONDS] [--linger MILLISECONDS] -- PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
 
@@ -253,7 +229,13 @@ int main(int argc, char *argv[])
 
     std::printf("title=%s\n", windowTitle(display, window, atoms).c_str());
     std::printf("shown_ms=%.1f\n", shownMs);
-    sendProtocol(display, window, atoms, atoms.deleteWindow, CurrentTime);
+    if (lingerMs > 0) {
+        ::usleep(useconds_t(lingerMs) * 1000);
+        // Still answering after whatever it did meanwhile.
+        if (!ping(display, window, atoms, child, 3))
+            return fail(child, "ping after the pause");
+    }
+    sendProtocol(display, window, atoms.protocols, atoms.deleteWindow, CurrentTime);
     if (!waitForEnd(child))
         return fail(child, "exit");
 
