@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,6 +92,9 @@ struct HeldMessage
     QByteArray category;
     QString text;
 };
+
+// Reads the font configuration; joined at the latest when the program ends.
+std::jthread fontConfigurationReader;
 
 std::mutex heldLock;
 std::vector<HeldMessage> held;
@@ -208,4 +214,16 @@ const char *DisplayCheck::noDisplayMessage()
 {
     return "frimp: cannot open a display: start Frimp from a desktop session, "
            "or set DISPLAY or WAYLAND_DISPLAY";
+}
+
+void startReadingFontConfiguration()
+{
+    if (!fontConfigurationReader.joinable())
+        fontConfigurationReader = std::jthread([] { FcInit(); });
+}
+
+void waitForFontConfiguration()
+{
+    if (fontConfigurationReader.joinable())
+        fontConfigurationReader.join();
 }
