@@ -218,6 +218,14 @@ const char *DisplayCheck::noDisplayMessage()
 
 void startReadingFontConfiguration()
 {
+    // fontconfig reads the environment as it goes, which must not change meanwhile. Making the
+    // application object changes it in one case only: Qt takes a launcher's startup notification
+    // out of it (on X11; the Wayland token too, in later Qt versions). Started so, the program
+    // reads the configuration as it did before, when the first text is measured.
+    for (const char *variable : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+        if (std::getenv(variable))
+            return;
+    }
     if (!fontConfigurationReader.joinable())
         fontConfigurationReader = std::jthread([] { FcInit(); });
 }

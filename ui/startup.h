@@ -48,8 +48,9 @@ private:
 };
 
 // Starts reading the system's font configuration on a thread of its own: a few milliseconds of
-// work that would otherwise come on top when the first text is measured, done while making the
-// application object mostly waits for the display. Called before the application object exists.
+// work that would otherwise come on top when the first text is measured, done while the
+// application object is made. Not where a launcher passed a startup notification, which Qt takes
+// out of the environment meanwhile. Called before the application object exists.
 void startReadingFontConfiguration();
 
 // Waits until the font configuration started above has been read; at once where none was
