@@ -221,7 +221,9 @@ void startReadingFontConfiguration()
     // fontconfig reads the environment as it goes, which must not change meanwhile. Making the
     // application object changes it in one case only: Qt takes a launcher's startup notification
     // out of it (on X11; the Wayland token too, in later Qt versions). Started so, the program
-    // reads the configuration as it did before, when the first text is measured.
+    // reads the configuration as it did before, when the first text is measured. Qt also sets
+    // the locale meanwhile, which fontconfig consults for numbers in its files: that stays sound,
+    // since the C library never frees a locale once it has been made the program's.
     for (const char *variable : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
         if (std::getenv(variable))
             return;
