@@ -2,11 +2,13 @@
 #include "application.h"
 
 #include "accessible.h"
+#include "startup.h"
 
 #include "flame/textfile.h"
 #include "resources/images.h"
 
 #include <QAccessible>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -14,6 +16,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -59,6 +62,8 @@ Application::Application(int &argc, char **argv)
     // written, by root neither; nothing else in the program uses them.
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
         QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
+    // The font configuration, where the program started reading it, is read before Qt needs it.
+    waitForFontConfiguration();
     QFont::insertSubstitutions(FormFontFamily, formFontSubstitutes());
     // The forms' font is the default for everything else too (dialogs, error boxes), so that
     // start-up loads one font, not two.
@@ -81,7 +86,14 @@ QString Application::title()
 
 QFont Application::formFont()
 {
-    QFont font(FormFontFamily);
+    // Asked for by name, a family that is not installed costs a search through every font for
+    // look-alikes before its substitutes are even tried: over half a millisecond of start-up.
+    // The font in use is the same either way, and the substitutes after it still stand in, in
+    // the same order, for characters it lacks.
+    const QStringList families =
+        installedFamilies(FormFontFamily, formFontSubstitutes(), QFontDatabase::families());
+    QFont font(families.constFirst());
+    font.setFamilies(families);
     font.setPixelSize(FormFontPixels);
     return font;
 }
@@ -100,6 +112,28 @@ QStringList Application::formFontSubstitutes()
         QStringLiteral("DejaVu Sans Condensed"),
         QStringLiteral("DejaVu Sans"),
     };
+}
+
+QStringList Application::installedFamilies(const QString &family, const QStringList &substitutes,
+                                           const QStringList &installed)
+{
+    const auto isInstalled = [&installed](const QString &wanted) {
+        return std::any_of(installed.begin(), installed.end(), [&wanted](QStringView name) {
+            // A family made by more than one foundry is listed once for each, as "Name [Foundry]".
+            if (name.endsWith(u']')) {
+                if (const qsizetype bracket = name.lastIndexOf(u" ["); bracket > 0)
+                    name.truncate(bracket);
+            }
+            return name.compare(wanted, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (isInstalled(family))
+        return QStringList{family} + substitutes;
+    for (qsizetype i = 0; i < substitutes.size(); ++i) {
+        if (isInstalled(substitutes[i]))
+            return substitutes.mid(i);
+    }
+    return {family};
 }
 
 QImage Application::readPicture(const QString &path, const char *format)

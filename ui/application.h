@@ -30,11 +30,18 @@ public:
     // The title of the program: task bar, error boxes.
     static QString title();
 
-    // The forms' font: "MS Sans Serif", 11 pixels high (8 points at 96 dpi).
+    // The forms' font: "MS Sans Serif", 11 pixels high (8 points at 96 dpi); where it is not
+    // installed, the first of its substitutes that is.
     static QFont formFont();
 
     // Families tried, in order, where "MS Sans Serif" is not installed.
     static QStringList formFontSubstitutes();
+
+    // The families a font asks for, in order: the first of a family and its substitutes that is
+    // among the installed ones (as QFontDatabase::families() names them), then the substitutes
+    // after it. Just the family where none of them is installed.
+    static QStringList installedFamilies(const QString &family, const QStringList &substitutes,
+                                         const QStringList &installed);
 
     // A text of the letter's vocabulary (8-bit, the system's encoding) as shown on a form.
     static QString catalogueText(std::string_view text);

@@ -24,11 +24,14 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -100,18 +103,44 @@ constexpr Section Sections[flame::SectionCount] = {
     {952, {5, 963}},
 };
 
-// Width a check box needs to show its whole caption, and the focus frame around it, in its font.
-int captionWidth(const QCheckBox *box)
+// Width of a caption laid out on one line, as styles lay it out to place it: its letters'
+// advances and the overhang of the last one (the hook of an "f"), rounded up.
+int laidOutWidth(const QString &text, const QFont &font, const QPaintDevice *device)
 {
-    QStyleOptionButton option;
-    option.initFrom(box);
-    option.rect.setWidth(QWIDGETSIZE_MAX); // as if unbounded: nothing cut off yet
-    option.text = box->text();
-    const QStyle *style = box->style();
-    const QRect contents = style->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-    const QRect focus = style->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, box);
-    return std::max(contents.left() + box->fontMetrics().horizontalAdvance(box->text()), focus.right() + 1);
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(QWIDGETSIZE_MAX);
+    layout.endLayout();
+    return int(std::ceil(line.naturalTextWidth()));
 }
+
+// Width a check box needs to show its whole caption, and the focus frame around it, in its font.
+// The style finds the focus frame by laying the caption out itself, so asking it for every box
+// would lay out every caption twice. All the boxes of a form share font and style: the frame's
+// reach past the caption is taken from the first box, and every caption is laid out once.
+class CaptionWidth
+{
+public:
+    int operator()(const QCheckBox *box)
+    {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.rect.setWidth(QWIDGETSIZE_MAX); // as if unbounded: nothing cut off yet
+        const QStyle *style = box->style();
+        const int textRight = style->subElementRect(QStyle::SE_CheckBoxContents, &option, box).left()
+                              + laidOutWidth(box->text(), box->font(), box);
+        if (!m_focusReach) {
+            option.text = box->text();
+            const QRect focus = style->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, box);
+            m_focusReach = focus.right() + 1 - textRight;
+        }
+        return textRight + std::max(0, *m_focusReach);
+    }
+
+private:
+    std::optional<int> m_focusReach; // how far the focus frame reaches past the caption
+};
 
 // A sunken line along the top edge of a 401 x 6 strip.
 QFrame *createSeparator(QWidget *parent, int y, const QString &name)
@@ -360,6 +389,7 @@ void TfrmMain::createContent()
 
     // Screen readers take a window's controls in the order they were made: they are made in the
     // focus order, each section's separator and heading before its items.
+    CaptionWidth captionWidth;
     int section = 0;
     for (const flame::FlameItem &entry : flame::FlameCatalogue) {
         const int item = entry.number;

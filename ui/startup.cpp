@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,6 +92,9 @@ struct HeldMessage
     QByteArray category;
     QString text;
 };
+
+// Reads the font configuration; joined at the latest when the program ends.
+std::jthread fontConfigurationReader;
 
 std::mutex heldLock;
 std::vector<HeldMessage> held;
@@ -208,4 +214,26 @@ const char *DisplayCheck::noDisplayMessage()
 {
     return "frimp: cannot open a display: start Frimp from a desktop session, "
            "or set DISPLAY or WAYLAND_DISPLAY";
+}
+
+void startReadingFontConfiguration()
+{
+    // fontconfig reads the environment as it goes, which must not change meanwhile. Making the
+    // application object changes it in one case only: Qt takes a launcher's startup notification
+    // out of it (on X11; the Wayland token too, in later Qt versions). Started so, the program
+    // reads the configuration as it did before, when the first text is measured. Qt also sets
+    // the locale meanwhile, which fontconfig consults for numbers in its files: that stays sound,
+    // since the C library never frees a locale once it has been made the program's.
+    for (const char *variable : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+        if (std::getenv(variable))
+            return;
+    }
+    if (!fontConfigurationReader.joinable())
+        fontConfigurationReader = std::jthread([] { FcInit(); });
+}
+
+void waitForFontConfiguration()
+{
+    if (fontConfigurationReader.joinable())
+        fontConfigurationReader.join();
 }

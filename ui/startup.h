@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the program does before its application object exists: it answers --help, --version
-// and mistakes on its command line, and says so plainly when no display can be opened.
+// and mistakes on its command line, says so plainly when no display can be opened, and starts
+// reading the system's font configuration.
 #pragma once
 
 #include <optional>
@@ -45,3 +46,13 @@ public:
 private:
     bool m_watching = true;
 };
+
+// Starts reading the system's font configuration on a thread of its own: a few milliseconds of
+// work that would otherwise come on top when the first text is measured, done while the
+// application object is made. Not where a launcher passed a startup notification, which Qt takes
+// out of the environment meanwhile. Called before the application object exists.
+void startReadingFontConfiguration();
+
+// Waits until the font configuration started above has been read; at once where none was
+// started. Called before the first text is measured, so that Qt does not read it a second time.
+void waitForFontConfiguration();

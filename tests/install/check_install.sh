@@ -26,6 +26,9 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $
 check_tree() {  # ROOT: the folder that holds usr/
     local root=$1
     [[ -x $root/usr/bin/frimp ]] || fail "usr/bin/frimp missing or not executable"
+    # Its libraries are found where the system's loader looks, not beside the program.
+    readelf --dynamic "$root/usr/bin/frimp" | grep -E '\((RPATH|RUNPATH)\)' &&
+        fail "usr/bin/frimp has a library search path of its own"
     desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop entry invalid"
     grep -qx 'Categories=Utility;' "$root/usr/share/applications/$app.desktop" || fail "not in Utility"
     # The one remark allowed is about the capitals in the id, which is the desktop entry's name.
