@@ -16,8 +16,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+// After Qt's headers: Xlib defines names that Qt uses as its own.
+#include "xprotocol.h"
 
 #include <cstdlib>
 #include <memory>
@@ -158,19 +158,7 @@ private:
 
     Window windowProperty(Window window, Atom property) const
     {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char *data = nullptr;
-        Window value = None;
-        if (XGetWindowProperty(m_display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                               &remaining, &data) == Success
-            && type == XA_WINDOW && format == 32 && count == 1)
-            value = *reinterpret_cast<Window *>(data);
-        if (data)
-            XFree(data);
-        return value;
+        return oneValueProperty(m_display, window, property, XA_WINDOW).value_or(None);
     }
 
     Display *m_display;

@@ -7,22 +7,31 @@
 
 #include <optional>
 
-// The process that owns a window, as the window says (its _NET_WM_PID, given as pidAtom).
-inline std::optional<long> windowPid(Display *display, Window window, Atom pidAtom)
+// A window's property that holds one 32-bit value of the given type (XA_CARDINAL, XA_WINDOW, ...),
+// if it has that property.
+inline std::optional<unsigned long> oneValueProperty(Display *display, Window window, Atom property, Atom type)
 {
-    Atom type = None;
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char *data = nullptr;
-    std::optional<long> pid;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+    std::optional<unsigned long> value;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format, &count,
                            &remaining, &data) == Success
-        && type == XA_CARDINAL && format == 32 && count == 1)
-        pid = *reinterpret_cast<long *>(data);
+        && actualType == type && format == 32 && count == 1)
+        value = *reinterpret_cast<unsigned long *>(data); // Xlib hands 32-bit items over as longs
     if (data)
         XFree(data);
-    return pid;
+    return value;
+}
+
+// The process that owns a window, as the window says (its _NET_WM_PID, given as pidAtom).
+inline std::optional<long> windowPid(Display *display, Window window, Atom pidAtom)
+{
+    if (const auto pid = oneValueProperty(display, window, pidAtom, XA_CARDINAL))
+        return long(*pid);
+    return std::nullopt;
 }
 
 // Sends a window a WM_PROTOCOLS message (given as protocolsAtom) the way a window manager does:
