@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -92,6 +93,9 @@ struct HeldMessage
     QByteArray category;
     QString text;
 };
+
+// What launchers hand the program in its environment, which Qt takes out of it as it starts.
+constexpr const char *LaunchVariables[] = {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"};
 
 // Reads the font configuration; joined at the latest when the program ends.
 std::jthread fontConfigurationReader;
@@ -218,18 +222,29 @@ const char *DisplayCheck::noDisplayMessage()
 
 void startReadingFontConfiguration()
 {
-    // fontconfig reads the environment as it goes, which must not change meanwhile. Making the
-    // application object changes it in one case only: Qt takes a launcher's startup notification
-    // out of it (on X11; the Wayland token too, in later Qt versions). Started so, the program
-    // reads the configuration as it did before, when the first text is measured. Qt also sets
-    // the locale meanwhile, which fontconfig consults for numbers in its files: that stays sound,
-    // since the C library never frees a locale once it has been made the program's.
-    for (const char *variable : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
-        if (std::getenv(variable))
-            return;
-    }
-    if (!fontConfigurationReader.joinable())
-        fontConfigurationReader = std::jthread([] { FcInit(); });
+    if (fontConfigurationReader.joinable())
+        return;
+    // fontconfig reads the environment as it goes. Making the application object changes it in
+    // one way: Qt takes a launcher's startup notification out of it (on X11; the Wayland token
+    // too, in later Qt versions), and taking an entry out moves every entry after it, under a
+    // reader on another thread. Put last, they move none.
+    for (const char *variable : LaunchVariables)
+        moveToEndOfEnvironment(variable);
+    // Qt also sets the locale meanwhile, which fontconfig consults for numbers in its files:
+    // that stays sound, since the C library never frees a locale once it has been made the
+    // program's.
+    fontConfigurationReader = std::jthread([] { FcInit(); });
+}
+
+void moveToEndOfEnvironment(const char *name)
+{
+    const char *value = std::getenv(name);
+    if (!value)
+        return;
+    const std::string kept(value);
+    // The C library adds a new variable after all the others.
+    unsetenv(name);
+    setenv(name, kept.c_str(), 1);
 }
 
 void waitForFontConfiguration()

@@ -49,9 +49,13 @@ private:
 
 // Starts reading the system's font configuration on a thread of its own: a few milliseconds of
 // work that would otherwise come on top when the first text is measured, done while the
-// application object is made. Not where a launcher passed a startup notification, which Qt takes
-// out of the environment meanwhile. Called before the application object exists.
+// application object is made. Called before the application object exists, and before any
+// other thread.
 void startReadingFontConfiguration();
+
+// Moves a variable, where it is set, to the end of the environment, value unchanged: taking it
+// out later then moves no other entry. Called while the program has one thread.
+void moveToEndOfEnvironment(const char *name);
 
 // Waits until the font configuration started above has been read; at once where none was
 // started. Called before the first text is measured, so that Qt does not read it a second time.
