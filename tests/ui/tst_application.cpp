@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An object whose event handler throws, bypassing any guard.
+// An object whose event handler throws, bypassing any guard, and counts the events it handles.
 class Thrower : public QObject
 {
 public:
@@ -26,8 +26,11 @@ public:
     {
         if (event->type() == QEvent::User)
             throw std::runtime_error("Handler failed");
+        ++handled;
         return QObject::event(event);
     }
+
+    int handled = 0;
 };
 
 } // namespace
@@ -135,12 +138,12 @@ void TestApplication::guardShowsErrorBox()
 
     ErrorBoxSeen seen;
     ModalScript script({closeErrorBox(seen)});
-    bool returned = false;
     Application::guard(work);
-    returned = true;
+    // The box is modal: the guard returns only once it has been closed.
+    const qsizetype closedBeforeReturn = script.stepsRun();
     QVERIFY2(script.finish(), "no error box came up");
 
-    QVERIFY(returned);
+    QCOMPARE(closedBeforeReturn, 1);
     QCOMPARE(seen.className, u"QMessageBox");
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.informativeText, detail);
@@ -152,11 +155,13 @@ void TestApplication::guardShowsErrorBox()
 
 void TestApplication::guardWithoutError()
 {
+    // Any box that came up would be closed and noted, not left to block the test.
+    ModalScript script({});
     int runs = 0;
     Application::guard([&runs] { ++runs; });
+    QVERIFY(script.finish());
     QCOMPARE(runs, 1);
-    QTest::qWait(50);
-    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(script.unexpected(), QStringList());
 }
 
 void TestApplication::notifyIsLastResort()
@@ -175,6 +180,7 @@ void TestApplication::notifyIsLastResort()
     // The program goes on: the next event reaches its handler as usual.
     QEvent later(QEvent::None);
     QCoreApplication::sendEvent(&thrower, &later);
+    QCOMPARE(thrower.handled, 1);
 }
 
 void TestApplication::onlyTheMainFormEndsTheProgram()
