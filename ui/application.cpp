@@ -49,12 +49,13 @@ Application::Application(int &argc, char **argv)
     // On X11 the display name labels the task bar entry; window titles that already end with it
     // ("Frimp v1.0", "About Frimp v1.0") are left as they are.
     setApplicationDisplayName(title());
-    // Desktops match windows to the desktop entry by this name: Wayland's app id is the desktop
-    // file name, X11's WM_CLASS class is the application name (the entry's StartupWMClass).
+    // Desktops match windows to the desktop entry: Wayland's app id is the desktop file name, and
+    // X11's WM_CLASS class is the application name, the entry's StartupWMClass. Screen readers
+    // name the application by it too.
     setDesktopFileName(QStringLiteral("org.frimp.Frimp"));
-    setApplicationName(desktopFileName());
-    // What screen readers learn beyond what Qt's widgets tell them: the application by its title
-    // rather than that name, the forms' headings, the "Other:" field's label.
+    setApplicationName(QStringLiteral("Frimp"));
+    // What screen readers learn of the form beyond what Qt's widgets tell them: its sections,
+    // headings and separators, and the program picture.
     QAccessible::installFactory(accessible::interfaceFor);
     // The program keeps no settings, yet Qt's file dialog reads its last folder, history and view
     // from the settings of the user (and of the system) as it is made, and writes them back as

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
+// The main window: the letter's seventy items in four sections on one scrolling panel, the
+// "Other:" field, the buttons "Create...", "Clear" and "About...", and what they do.
 #pragma once
 
-#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <array>
 
+class FocusFollower;
 class QCheckBox;
 class QDialog;
 class QLineEdit;
@@ -16,13 +18,12 @@ class QPushButton;
 class QScrollArea;
 class QStatusBar;
 class SaveDialog;
+class StartView;
 
 namespace flame {
 struct FlameSelection;
 }
 
-// The main window: the letter's seventy items on one scrolling panel, the "Other:" field,
-// and the buttons "Create...", "Clear" and "About...".
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -59,18 +60,12 @@ private Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createContent();
     void createStatusBar();
     void prepareSaveDialog();
-    void setFocusOrder();
-    void placeWindow();
-    void settlePlacement();
-    void showStartView();
-    void followFocus(QWidget *old, QWidget *now);
-    void reveal(QWidget *control);
+    QList<QWidget *> focusOrder() const;
 
     QScrollArea *ScrollBox1 = nullptr;
     std::array<QCheckBox *, 70> CheckBoxes{}; // CheckBox1 .. CheckBox70
@@ -79,22 +74,11 @@ private:
     QPushButton *Button2 = nullptr;
     QPushButton *Button3 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
-    // Made once "Create..." has the pointer over it or the focus, or at the latest when it is
-    // pressed: Qt's file dialog costs more to build, in time and memory, than all the rest of
-    // the window, and most runs would never show it.
     SaveDialog *SaveDialog1 = nullptr;
 
     QPointer<QDialog> m_aboutBox;
     QString m_saveFileName;
+    StartView *m_startView = nullptr;
+    FocusFollower *m_focusFollower = nullptr;
     bool m_opened = false;
-
-    QList<QWidget *> m_focusOrder;
-    // Until the window's frame is known: then its outer rectangle is placed once more.
-    bool m_framePending = true;
-    // The view opens at its start position, with the focus on the first control in view, and
-    // holds there while the window takes its final size, until the user scrolls or moves on.
-    bool m_holdStartView = false;
-    QPointer<QWidget> m_startFocus;
-    // A control that took the focus from a mouse press; shown once the click is over.
-    QPointer<QWidget> m_revealOnRelease;
 };

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The real program on a private X server, read from outside as a screen reader reads it: over
 # AT-SPI, on a D-Bus session bus of its own. Checks the names, roles and reading order of the
-# form, the "Other:" field's label and text, and the about box; and, with xprop, that the windows
+# form, the "Other:" field's name and text, and the about box; and, with xprop, that the windows
 # carry the desktop entry's WM_CLASS and that the about box is transient for the main window.
 # Usage: accessibility.sh FRIMP EXPECTED_FORM DESKTOP_ENTRY
 set -uo pipefail

@@ -3,9 +3,10 @@
 """What a screen reader finds of a running Frimp, read over AT-SPI with pyatspi.
 
 Usage: atspi_client.py PID COMMAND [ARGUMENT]
-  form EXPECTED    checks the application's name, the main window, and the form's children
-                   against EXPECTED (one "role<TAB>name" a line, in reading order); reads and
-                   edits the "Other:" field and checks its name and label
+  form EXPECTED    checks the application's name, the main window, and the form's objects
+                   against EXPECTED (one "role<TAB>name" a line, in reading order, indented two
+                   spaces for each level below the form); reads and edits the "Other:" field and
+                   checks its name
   open-about       presses "About..." and checks the about box and its picture
   close-about      presses the about box's OK and waits until it is gone
 Exits 1 with one line per failed check.
@@ -87,18 +88,28 @@ def described(accessible):
     return f"{accessible.getRoleName()}\t{accessible.name}"
 
 
+def read_tree(root, depth=0):
+    """Every object under root, depth first, as "role<TAB>name" indented by two spaces a level."""
+    lines = []
+    for child in root:
+        if child is None:
+            continue
+        lines.append("  " * depth + described(child))
+        lines.extend(read_tree(child, depth + 1))
+    return lines
+
+
 def check_form(pid, expected_path):
     app = application(pid)
-    check(app.name == "Frimp v1.0", f'the application is named "{app.name}", not "Frimp v1.0"')
+    check(app.name == "Frimp", f'the application is named "{app.name}", not "Frimp"')
     main = window(app, pyatspi.ROLE_FRAME, "Frimp v1.0")
 
-    # The form is what holds the check boxes; its children are read in this order.
+    # The form is what holds the sections, which hold the check boxes; read in this order.
     box = first(main, lambda accessible: accessible.getRole() == pyatspi.ROLE_CHECK_BOX)
-    if not check(box is not None, "no check box in the main window"):
+    if not check(box is not None and box.parent is not None, "no check box in a section of the main window"):
         return
-    form = box.parent
-    children = list(form)
-    seen = [described(child) for child in children]
+    form = box.parent.parent
+    seen = read_tree(form)
     with open(expected_path, encoding="utf-8") as expected_file:
         expected = expected_file.read().splitlines()
     if seen != expected:
@@ -106,20 +117,12 @@ def check_form(pid, expected_path):
             want = expected[index] if index < len(expected) else "(nothing)"
             got = seen[index] if index < len(seen) else "(nothing)"
             if want != got:
-                failures.append(f"form child {index}: expected {want!r}, found {got!r}")
+                failures.append(f"form line {index + 1}: expected {want!r}, found {got!r}")
         return
 
-    # "Other:" names the field, and the field says so.
-    other = next(child for child in children if described(child) == "check box\tOther:")
-    edit = next(child for child in children if child.getRole() == pyatspi.ROLE_ENTRY
-                or child.getRole() == pyatspi.ROLE_TEXT)
-    labels = [target
-              for relation in edit.getRelationSet()
-              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
-              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
-    check([described(label) for label in labels] == [described(other)]
-          and labels[0].getIndexInParent() == other.getIndexInParent(),
-          f"the field is labelled by {[described(label) for label in labels]}, not by the \"Other:\" box")
+    # The field is named as the "Other:" box in front of it.
+    edit = first(form, lambda accessible: accessible.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT))
+    check(edit.name == "Other:", f'the field is named "{edit.name}", not "Other:"')
     check(edit.getState().contains(pyatspi.STATE_EDITABLE), "the field is not editable")
 
     # Its text can be read and edited as a screen reader user would.

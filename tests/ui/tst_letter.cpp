@@ -91,9 +91,6 @@ enum class Entry {
 // How a control comes to have the focus.
 enum class FocusBy { Tab, Backtab, Program, Click };
 
-// How the user comes to a control.
-enum class Approach { Focus, Pointer };
-
 // Where a control is, against the view, before it gets the focus.
 enum class Place {
     CutAtTop,    // partly above the view
@@ -115,7 +112,6 @@ enum class Sizing {
 Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(Sizing)
 Q_DECLARE_METATYPE(FocusBy)
-Q_DECLARE_METATYPE(Approach)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Effect)
 
@@ -141,8 +137,6 @@ private slots:
     void enterPressesFocusedButton();
     void saveFilter_data();
     void saveFilter();
-    void saveDialogReadyBeforePress_data();
-    void saveDialogReadyBeforePress();
     void createCancelled();
     void createTwiceOffersFirstPath();
     void clearThenCreate();
@@ -306,8 +300,9 @@ void TestLetter::layout()
 
     QWidget *widget = find<QWidget>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->parentWidget(), find<QScrollArea>(u"ScrollBox1"_s)->widget());
-    QCOMPARE(widget->pos(), designed.topLeft());
+    const QWidget *content = find<QScrollArea>(u"ScrollBox1"_s)->widget();
+    QVERIFY(content->isAncestorOf(widget));
+    QCOMPARE(widget->mapTo(content, QPoint()), designed.topLeft());
     QCOMPARE(widget->property("text").toString(), text);
 
     switch (sizing) {
@@ -368,15 +363,22 @@ void TestLetter::focusOrder()
 void TestLetter::initialScrollPosition_data()
 {
     QTest::addColumn<QSize>("clientSize"); // empty: as the window opens by itself
+    QTest::addColumn<int>("position");     // -1: as far as the view goes
+    QTest::addColumn<QString>("focus");
 
-    QTest::newRow("outer size as designed") << QSize();
+    QTest::newRow("outer size as designed") << QSize() << 964 << u"CheckBox56"_s;
     // Inside the design's frame the client area is 478 x 392, which leaves room for 964.
-    QTest::newRow("client size as designed") << QSize(478, 392);
+    QTest::newRow("client size as designed") << QSize(478, 392) << 964 << u"CheckBox56"_s;
+    // Shrunk to fit a small screen, the view opens at the end, the buttons whole in view.
+    QTest::newRow("shrunk, buttons cut off at 964") << QSize(478, 350) << -1 << u"CheckBox58"_s;
+    QTest::newRow("shrunk, buttons out of sight at 964") << QSize(478, 250) << -1 << u"CheckBox63"_s;
 }
 
 void TestLetter::initialScrollPosition()
 {
     QFETCH(QSize, clientSize);
+    QFETCH(int, position);
+    QFETCH(QString, focus);
 
     m_window.reset(new TfrmMain);
     if (clientSize.isValid())
@@ -386,22 +388,21 @@ void TestLetter::initialScrollPosition()
 
     auto *scrollBox = find<QScrollArea>(u"ScrollBox1"_s);
     const QScrollBar *bar = scrollBox->verticalScrollBar();
-    if (clientSize.isValid())
-        QCOMPARE(bar->value(), 964);
-    else // a taller view cannot scroll that far and stops at the end of the content
-        QCOMPARE(bar->value(), std::min(964, bar->maximum()));
+    // A taller view cannot scroll that far and stops at the end of the content.
+    const int expected = position < 0 ? bar->maximum() : std::min(position, bar->maximum());
+    QCOMPARE(bar->value(), expected);
 
-    // Either way the closing section and the buttons are in view.
-    for (const QString &name : {u"CheckBox56"_s, u"CheckBox70"_s, u"Button1"_s, u"Button3"_s})
+    // Either way the end of the closing section and the buttons are in view.
+    for (const QString &name : {u"CheckBox70"_s, u"Button1"_s, u"Button2"_s, u"Button3"_s})
         QVERIFY2(wholeInView(find<QWidget>(name)), qPrintable(name + u" is out of view"_s));
 
-    // The keyboard starts at the first control of the focus order in view, the first item of
-    // the closing section, not at item 1 out of sight; the focus order itself is unchanged.
-    QCOMPARE(m_window->focusWidget(), box(56));
+    // The keyboard starts at the first control of the focus order in view, not at item 1 out
+    // of sight; the focus order itself is unchanged.
+    QCOMPARE(m_window->focusWidget(), find<QWidget>(focus));
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QCOMPARE(QApplication::focusWidget(), box(56));
-    QCOMPARE(bar->value(), clientSize.isValid() ? 964 : std::min(964, bar->maximum()));
+    QCOMPARE(QApplication::focusWidget(), find<QWidget>(focus));
+    QCOMPARE(bar->value(), expected);
 }
 
 void TestLetter::startViewHoldsUntilUserMoves_data()
@@ -623,56 +624,6 @@ void TestLetter::saveFilter()
     QFETCH(QString, filter);
     QFETCH(QStringList, nameFilters);
     QCOMPARE(TfrmMain::nameFilters(filter), nameFilters);
-}
-
-void TestLetter::saveDialogReadyBeforePress_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<Approach>("approach");
-    QTest::addColumn<bool>("made");
-
-    QTest::newRow("focus on Create...") << u"Button1"_s << Approach::Focus << true;
-    QTest::newRow("pointer over Create...") << u"Button1"_s << Approach::Pointer << true;
-    QTest::newRow("focus on Clear") << u"Button2"_s << Approach::Focus << false;
-    QTest::newRow("pointer over About...") << u"Button3"_s << Approach::Pointer << false;
-}
-
-// The save dialog is made once the user comes to "Create...", before the press, and not before.
-void TestLetter::saveDialogReadyBeforePress()
-{
-    QFETCH(QString, control);
-    QFETCH(Approach, approach);
-    QFETCH(bool, made);
-
-    const auto dialog = [this] { return m_window->findChild<QFileDialog *>(u"SaveDialog1"_s); };
-    // Whatever was left for the event loop has run once this, queued after it, has.
-    const auto settle = [this] {
-        bool settled = false;
-        QTimer::singleShot(0, this, [&settled] { settled = true; });
-        return QTest::qWaitFor([&settled] { return settled; });
-    };
-    // Away from the buttons, the pointer comes to none of them; it is left there for the next
-    // window, which opens in the same place.
-    const auto away = [this] { QTest::mouseMove(find<QWidget>(u"StatusPanel1"_s)); };
-    away();
-    const auto leaveAway = qScopeGuard(away);
-    QVERIFY(settle());
-    QVERIFY2(!dialog(), "made at start");
-
-    auto *target = find<QWidget>(control);
-    QVERIFY(wholeInView(target));
-    if (approach == Approach::Focus)
-        target->setFocus(Qt::TabFocusReason);
-    else
-        QTest::mouseMove(target);
-
-    if (made) {
-        QTRY_VERIFY(dialog());
-        QVERIFY(!dialog()->isVisible());
-    } else {
-        QVERIFY(settle());
-        QVERIFY(!dialog());
-    }
 }
 
 void TestLetter::createCancelled()

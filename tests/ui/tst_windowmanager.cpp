@@ -34,21 +34,23 @@ struct ScreenCase
     QRect bare;   // the window itself: nothing frames it
     QRect framed; // its frame
     // Where the view opens: 964, or the end of the content where the view is taller than
-    // designed and cannot scroll that far.
+    // designed and cannot scroll that far, or shorter and would not show the buttons from 964.
     int bareScroll;
     int framedScroll;
 };
 
-constexpr int ContentEnd = -1;
+constexpr int Designed = 964;
+constexpr int EndOfTaller = -1;
+constexpr int EndOfShorter = -2;
 
 constexpr ScreenCase ScreenCases[] = {
     // Room enough: the designed place and size; without a frame the view is taller.
-    {{1280, 1024}, {267, 158, 486, 419}, {267, 158, 486, 419}, ContentEnd, 964},
+    {{1280, 1024}, {267, 158, 486, 419}, {267, 158, 486, 419}, EndOfTaller, Designed},
     // 1920 x 1080 at scale 2: too low, so moved up, above the panel where there is one. The
     // frame, 25 pixels high, is half as high in Qt's pixels, and the view that much taller.
-    {{960, 540}, {267, 121, 486, 419}, {267, 101, 486, 419}, ContentEnd, ContentEnd},
+    {{960, 540}, {267, 121, 486, 419}, {267, 101, 486, 419}, EndOfTaller, EndOfTaller},
     // 800 x 600 at scale 2: too small, so shrunk to the free area.
-    {{400, 300}, {0, 0, 400, 300}, {0, 0, 400, 280}, 964, 964},
+    {{400, 300}, {0, 0, 400, 300}, {0, 0, 400, 280}, EndOfShorter, EndOfShorter},
 };
 
 constexpr int PanelHeight = 40; // device pixels
@@ -322,20 +324,28 @@ void TestWindowManager::opens()
 
     const QScrollBar *bar = scrollBox()->verticalScrollBar();
     const int scroll = manager == Manager::Bare ? m_case->bareScroll : m_case->framedScroll;
-    if (scroll == ContentEnd) {
-        QTRY_COMPARE(bar->value(), bar->maximum());
-        QVERIFY(bar->maximum() < 964);
-    } else
+    if (scroll == Designed) {
         QTRY_COMPARE(bar->value(), scroll);
+    } else {
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QVERIFY(scroll == EndOfTaller ? bar->maximum() < Designed : bar->maximum() > Designed);
+    }
 
-    // The keyboard starts in view, at the first item of the closing section.
+    // The buttons are in view, and the keyboard starts in view: at the first item of the
+    // closing section where the view shows it.
+    const QWidget *viewport = scrollBox()->viewport();
+    const auto inView = [viewport](const QWidget *control) {
+        return viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()));
+    };
+    for (const QString &button : {u"Button1"_s, u"Button2"_s, u"Button3"_s})
+        QVERIFY2(inView(m_window->findChild<QWidget *>(button)), qPrintable(button + u" is out of view"_s));
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get(), 20000));
     QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus);
-    QCOMPARE(focus->objectName(), u"CheckBox56");
-    const QWidget *viewport = scrollBox()->viewport();
-    QVERIFY(viewport->rect().contains(QRect(focus->mapTo(viewport, QPoint()), focus->size())));
+    QVERIFY(inView(focus));
+    if (scroll != EndOfShorter)
+        QCOMPARE(focus->objectName(), u"CheckBox56");
 }
 
 void TestWindowManager::movedWindowStaysWhenFramedAgain()

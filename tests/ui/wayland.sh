@@ -32,8 +32,8 @@ toplevel() {
 # Whether the compositor has put a surface on an output: it is shown.
 entered() { grep -q "] wl_surface@$1\.enter(wl_output@" "$protocol"; }
 
-app_id=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
-[[ -n $app_id ]] || fail "the desktop entry has no StartupWMClass"
+# Wayland desktops match a window to the entry whose file name is its app id.
+app_id=$(basename "$desktop_entry" .desktop)
 
 socket=frimp-test
 start weston weston --backend=headless-backend.so --use-pixman --socket="$socket" \
