@@ -3,6 +3,7 @@
 
 #include "accessible.h"
 #include "application.h"
+#include "mendedinput.h"
 #include "othertextvalidator.h"
 #include "savedialog.h"
 
@@ -424,6 +425,7 @@ void TfrmMain::createContent()
             Edit1->setObjectName(QStringLiteral("Edit1"));
             Edit1->setGeometry(Edit1Rect);
             auto *otherText = new OtherTextValidator(Edit1);
+            mendInput(Edit1);
             connect(otherText, &OtherTextValidator::textCut, this, [this] {
                 statusBar()->showMessage(
                     QStringLiteral("Text cut to %1 characters, the most the \"Other:\" field holds.")

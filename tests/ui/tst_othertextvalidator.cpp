@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The "Other:" field's rules: one line of whole characters, cut at its limit.
+// The "Other:" field's rules, and text mended before it reaches the field: one line of whole
+// characters, cut at its limit, with pastes, drops and input methods' commits kept as steps to
+// undo.
 #include "ui/application.h"
+#include "ui/mendedinput.h"
 #include "ui/othertextvalidator.h"
 
 #include <QAction>
@@ -58,12 +61,18 @@ private Q_SLOTS:
     void validate();
     void insertion_data();
     void insertion();
+    void undoRedo_data();
+    void undoRedo();
+    void pasteIsAStepOfItsOwn_data();
+    void pasteIsAStepOfItsOwn();
 
 private:
     // Puts text into the field at its cursor.
     void enter(Entry entry, const QString &text);
     // A point in the field at which a drop goes in at the given position.
     QPoint pointAt(int position) const;
+    void undo() { QTest::keySequence(m_field, QKeySequence::Undo); }
+    void redo() { QTest::keySequence(m_field, QKeySequence::Redo); }
 
     std::unique_ptr<QWidget> m_window;
     QLineEdit *m_field = nullptr;
@@ -78,6 +87,7 @@ void TestOtherTextValidator::init()
     m_field = new QLineEdit(u"Total fuckup"_s, m_window.get());
     m_field->setGeometry(65, 20, 301, 21);
     m_validator = new OtherTextValidator(m_field);
+    mendInput(m_field);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -287,6 +297,97 @@ void TestOtherTextValidator::insertion()
     QCOMPARE(m_field->cursorPosition(), cursorAfter);
     QVERIFY(m_field->hasAcceptableInput());
     QCOMPARE(cuts.size(), cut ? 1 : 0);
+}
+
+void TestOtherTextValidator::undoRedo_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("selected"); // characters selected from the cursor on
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("afterUndo");
+
+    const QString total = u"Total fuckup"_s;
+    for (const Entry entry : {Entry::PasteKey, Entry::PasteMenu}) {
+        const char *by = entry == Entry::PasteKey ? "by key" : "from the menu";
+        // A paste is a step of its own, apart from the typing before it.
+        QTest::addRow("pasted %s after typing", by) << entry << total << 5 << 0 << u" big"_s << u"\r\nmega\r\n"_s
+                                                    << u"Total big mega  fuckup"_s << u"Total big fuckup"_s;
+        QTest::addRow("pasted %s over a selection", by) << entry << total << 6 << 6 << QString() << u"mega\nfail"_s
+                                                        << u"Total mega fail"_s << total;
+        QTest::addRow("pasted %s and cut before a pair", by) << entry << xs(Most - 3) << Most - 3 << 0 << QString()
+                                                             << u"ab"_s + Grin << xs(Most - 3) + u"ab"_s << xs(Most - 3);
+    }
+    QTest::newRow("dropped") << Entry::Drop << total << 5 << 0 << QString() << u"\r\nmega\r\n"_s
+                             << u"Total mega  fuckup"_s << total;
+    QTest::newRow("dropped and cut before a pair") << Entry::Drop << xs(Most - 2) << 0 << 0 << QString()
+                                                   << u"a"_s + Grin << u"a"_s + xs(Most - 2) << xs(Most - 2);
+    QTest::newRow("committed by an input method") << Entry::InputMethod << total << 12 << 0 << QString()
+                                                  << u"\u2028new"_s << u"Total fuckup new"_s << total;
+    QTest::newRow("committed by an input method over a selection")
+        << Entry::InputMethod << total << 0 << 5 << QString() << u"Mega\r\n"_s << u"Mega  fuckup"_s << total;
+}
+
+void TestOtherTextValidator::undoRedo()
+{
+    QFETCH(Entry, entry);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(int, selected);
+    QFETCH(QString, typed);
+    QFETCH(QString, input);
+    QFETCH(QString, after);
+    QFETCH(QString, afterUndo);
+
+    m_field->setText(before);
+    m_field->setSelection(cursor, selected);
+    QTest::keyClicks(m_field, typed);
+    enter(entry, input);
+    QVERIFY(m_field->text() == after);
+
+    undo();
+    QVERIFY2(m_field->text() == afterUndo, qPrintable(m_field->text().right(40)));
+    redo();
+    QVERIFY2(m_field->text() == after, qPrintable(m_field->text().right(40)));
+    if (!typed.isEmpty()) {
+        // The typing is still there to undo, on its own.
+        undo();
+        undo();
+        QCOMPARE(m_field->text(), before);
+    }
+}
+
+void TestOtherTextValidator::pasteIsAStepOfItsOwn_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::newRow("by key") << Entry::PasteKey;
+    QTest::newRow("from the menu") << Entry::PasteMenu;
+}
+
+void TestOtherTextValidator::pasteIsAStepOfItsOwn()
+{
+    QFETCH(Entry, entry);
+
+    // As Qt's own paste is: the typing before it, the paste and the typing after it are three
+    // steps to undo and to redo.
+    m_field->setText(QString());
+    QTest::keyClicks(m_field, u"ab"_s);
+    enter(entry, u"c\nd"_s);
+    QTest::keyClicks(m_field, u"ef"_s);
+    QCOMPARE(m_field->text(), u"abc def"_s);
+
+    const QStringList steps = {u"abc def"_s, u"abc d"_s, u"ab"_s, QString()};
+    for (qsizetype i = 1; i < steps.size(); ++i) {
+        undo();
+        QCOMPARE(m_field->text(), steps[i]);
+    }
+    for (qsizetype i = steps.size() - 2; i >= 0; --i) {
+        redo();
+        QCOMPARE(m_field->text(), steps[i]);
+    }
 }
 
 int main(int argc, char *argv[])
