@@ -3,6 +3,7 @@
 
 #include "accessible.h"
 #include "application.h"
+#include "fieldmessage.h"
 #include "mendedinput.h"
 #include "othertextvalidator.h"
 #include "savedialog.h"
@@ -427,7 +428,7 @@ void TfrmMain::createContent()
             auto *otherText = new OtherTextValidator(Edit1);
             mendInput(Edit1);
             connect(otherText, &OtherTextValidator::textCut, this, [this] {
-                statusBar()->showMessage(
+                showFieldMessage(statusBar(), Edit1,
                     QStringLiteral("Text cut to %1 characters, the most the \"Other:\" field holds.")
                         .arg(OtherTextValidator::MaxLength),
                     CutMessageTimeout);

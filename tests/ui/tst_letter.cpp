@@ -10,6 +10,7 @@
 #include "flame/catalogue.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -152,6 +153,8 @@ private slots:
     void letterGetsWhatTheFieldShows_data();
     void letterGetsWhatTheFieldShows();
     void cutMessageMakesWayForThePanels();
+    void cutMessageIsTheFieldsDescription_data();
+    void cutMessageIsTheFieldsDescription();
 
 private:
     template<class T>
@@ -887,6 +890,45 @@ void TestLetter::cutMessageMakesWayForThePanels()
     QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().isEmpty(), 15000);
     QVERIFY(product->isVisible() && credit->isVisible());
     QCOMPARE(product->text(), u"Frimp v1.0");
+}
+
+void TestLetter::cutMessageIsTheFieldsDescription_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<bool>("timeout"); // or another message takes its place
+
+    QTest::newRow("pasted, message timed out") << Entry::Paste << true;
+    QTest::newRow("pasted, message replaced") << Entry::Paste << false;
+    QTest::newRow("set by the program") << Entry::SetText << false;
+}
+
+void TestLetter::cutMessageIsTheFieldsDescription()
+{
+    QFETCH(Entry, entry);
+    QFETCH(bool, timeout);
+
+    // Screen readers speak the focused control's description as it changes; a status bar they
+    // leave unread.
+    auto *edit = find<QLineEdit>(u"Edit1"_s);
+    edit->setFocus();
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(field);
+    QCOMPARE(field->text(QAccessible::Description), QString());
+
+    enter(entry, QString(OtherTextValidator::MaxLength + 1, u'x'));
+    QCOMPARE(m_window->statusBar()->currentMessage(), CutMessage);
+    QTRY_COMPARE(field->text(QAccessible::Description), CutMessage);
+    // Cut again while it shows, and it stays.
+    enter(entry, QString(OtherTextValidator::MaxLength + 2, u'y'));
+    QTest::qWait(10);
+    QCOMPARE(field->text(QAccessible::Description), CutMessage);
+
+    // Gone from the bar, gone from the field.
+    if (timeout)
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().isEmpty(), 15000);
+    else
+        m_window->statusBar()->showMessage(u"Something else"_s);
+    QCOMPARE(field->text(QAccessible::Description), QString());
 }
 
 int main(int argc, char *argv[])
