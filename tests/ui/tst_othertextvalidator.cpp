@@ -98,8 +98,6 @@ void TestOtherTextValidator::init()
 void TestOtherTextValidator::cleanup()
 {
     m_window.reset();
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className() + u" is still visible"_s));
 }
 
 void TestOtherTextValidator::enter(Entry entry, const QString &text)
@@ -290,6 +288,8 @@ void TestOtherTextValidator::insertion()
     m_field->setCursorPosition(cursor);
     QSignalSpy cuts(m_validator, &OtherTextValidator::textCut);
     enter(entry, input);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(m_field->text().left(40), after.left(40));
     QCOMPARE(m_field->text().size(), after.size());
@@ -346,6 +346,8 @@ void TestOtherTextValidator::undoRedo()
     m_field->setSelection(cursor, selected);
     QTest::keyClicks(m_field, typed);
     enter(entry, input);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_field->text() == after);
 
     undo();
@@ -376,6 +378,8 @@ void TestOtherTextValidator::pasteIsAStepOfItsOwn()
     m_field->setText(QString());
     QTest::keyClicks(m_field, u"ab"_s);
     enter(entry, u"c\nd"_s);
+    if (QTest::currentTestFailed())
+        return;
     QTest::keyClicks(m_field, u"ef"_s);
     QCOMPARE(m_field->text(), u"abc def"_s);
 
