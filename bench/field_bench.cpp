@@ -3,12 +3,17 @@
 // with the field focused, against how much text it holds; the floor is the same field holding
 // "Total fuckup". Also how long a paste of ten million characters takes when the field's limit
 // is that length: Qt's field inserts pasted text in time that grows with the square of what it
-// takes in. Then the same for the main window's "Other:" field, with its limit and without.
+// takes in. Then the same for the main window's "Other:" field, with its limit and without. Last,
+// that field at its limit, as it was, with its validator the only mending, and as it is, with
+// pasted text mended before it reaches the field: a key, a paste that fills it, and a paste of a
+// surrogate pair one short of the limit, with whether Ctrl+Z then undoes the paste.
 // Run by hand:
 //   build/bench/field_bench [LENGTH...]
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "ui/application.h"
 #include "ui/letter.h"
+#include "ui/mendedinput.h"
+#include "ui/othertextvalidator.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -75,6 +80,59 @@ double pasteToRepaint(QLineEdit *field)
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     field->repaint();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The median of a few runs of what, in milliseconds.
+template<class Run>
+double median(Run run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 11; ++i)
+        times.push_back(run());
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// What the "Other:" field does at its limit.
+struct AtTheLimit
+{
+    KeyTimes key;         // a key typed into the full field
+    double fillingPaste;  // ten million characters pasted into the empty field, ms
+    double pairPaste;     // a surrogate pair pasted one short of the limit, ms
+    bool undone;          // Ctrl+Z after a paste cut at the limit gives back the text before it
+};
+
+AtTheLimit atTheLimit(QLineEdit *field)
+{
+    constexpr int Most = OtherTextValidator::MaxLength;
+    AtTheLimit result{};
+    field->setText(sampleText(Most));
+    result.key = keyToRepaint(field);
+    result.fillingPaste = median([field] { return pasteToRepaint(field); });
+
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString held = clipboard->text();
+    clipboard->setText(QStringLiteral("\U0001F600"));
+    const QString before = sampleText(Most - 1);
+    result.pairPaste = median([field, &before] {
+        field->setText(before);
+        field->repaint();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        field->repaint();
+        return double(timer.nsecsElapsed()) / 1e6;
+    });
+    // Typed, then pasted and cut before the pair: undo takes back the paste alone.
+    clipboard->setText(QStringLiteral("bc\U0001F600"));
+    field->setText(sampleText(Most - 4));
+    QTest::keyClick(field, Qt::Key_A);
+    const QString typed = field->text();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    result.undone = field->text() == typed;
+    clipboard->setText(held);
+    return result;
 }
 
 // Pastes are timed only where they take less than some seconds.
@@ -150,5 +208,30 @@ int main(int argc, char *argv[])
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setText(sampleText(10000000));
     report(QStringLiteral("Edit1 without limit (holds %1)").arg(edit->text().size()), keyToRepaint(edit), floor);
+    form.hide();
+
+    // The "Other:" field as it was and as it is, side by side in one window.
+    QWidget sideBySide;
+    sideBySide.resize(400, 90);
+    QLineEdit *fields[2];
+    for (int i = 0; i < 2; ++i) {
+        fields[i] = new QLineEdit(&sideBySide);
+        fields[i]->setFont(Application::formFont());
+        fields[i]->setGeometry(65, 20 + 30 * i, 301, 21);
+        new OtherTextValidator(fields[i]);
+    }
+    mendInput(fields[1]);
+    sideBySide.show();
+    sideBySide.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&sideBySide))
+        std::fprintf(stderr, "the side-by-side window was not shown\n");
+    const AtTheLimit was = atTheLimit(fields[0]);
+    const AtTheLimit is = atTheLimit(fields[1]);
+    std::printf("\n%-52s %12s %12s\n", "\"Other:\" field at its limit (ms, medians)", "validator", "mended first");
+    std::printf("%-52s %12.3f %12.3f\n", "key typed into the full field", was.key.median, is.key.median);
+    std::printf("%-52s %12.3f %12.3f\n", "10000000 pasted into the empty field", was.fillingPaste, is.fillingPaste);
+    std::printf("%-52s %12.3f %12.3f\n", "pair pasted one short of the limit", was.pairPaste, is.pairPaste);
+    std::printf("%-52s %12s %12s\n", "Ctrl+Z undoes a paste cut at the limit", was.undone ? "yes" : "no",
+                is.undone ? "yes" : "no");
     return 0;
 }

@@ -3,9 +3,11 @@
 
 #include "application.h"
 #include "clickonenter.h"
+#include "fieldmessage.h"
 #include "focusfollower.h"
 #include "formlayout.h"
 #include "formsection.h"
+#include "mendedinput.h"
 #include "othertextvalidator.h"
 #include "savedialog.h"
 #include "startview.h"
@@ -205,8 +207,9 @@ void TfrmMain::createContent()
             Edit1->setAccessibleName(box->text());
             section->place(Edit1, formlayout::Edit1Rect);
             auto *otherText = new OtherTextValidator(Edit1);
+            mendInput(Edit1);
             connect(otherText, &OtherTextValidator::textCut, this, [this] {
-                statusBar()->showMessage(
+                showFieldMessage(statusBar(), Edit1,
                     QStringLiteral("Text cut to %1 characters, the most the \"Other:\" field holds.")
                         .arg(OtherTextValidator::MaxLength),
                     CutMessageTimeout);

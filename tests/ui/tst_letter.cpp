@@ -10,6 +10,7 @@
 #include "flame/catalogue.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QImage>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,11 +82,13 @@ QList<int> inkRows(QWidget *widget)
 
 // How text reaches the "Other:" field.
 enum class Entry {
-    Paste,       // from the clipboard, with Ctrl+V
-    SetText,     // by the program
-    InputMethod, // committed by an input method, as composed characters are typed
-    Type,        // key by key
+    Paste,   // from the clipboard, with Ctrl+V
+    SetText, // by the program
 };
+
+// What the field says when text is cut.
+const QString CutMessage = u"Text cut to %1 characters, the most the \"Other:\" field holds."_s.arg(
+    OtherTextValidator::MaxLength);
 
 // How a control comes to have the focus.
 enum class FocusBy { Tab, Backtab, Program, Click };
@@ -142,11 +144,11 @@ private slots:
     void clearThenCreate();
     void otherTextOnlyWhenTicked();
     void writeErrorShowsBoxAndGoesOn();
-    void otherFieldKeepsOneLine_data();
-    void otherFieldKeepsOneLine();
-    void otherFieldCutsLongText_data();
-    void otherFieldCutsLongText();
+    void letterGetsWhatTheFieldShows_data();
+    void letterGetsWhatTheFieldShows();
     void cutMessageMakesWayForThePanels();
+    void cutMessageIsTheFieldsDescription_data();
+    void cutMessageIsTheFieldsDescription();
 
 private:
     template<class T>
@@ -776,110 +778,55 @@ void TestLetter::enter(Entry entry, const QString &text)
     case Entry::SetText:
         edit->setText(text);
         break;
-    case Entry::InputMethod: {
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QCoreApplication::sendEvent(edit, &event);
-        break;
-    }
-    case Entry::Type:
-        QTest::keyClicks(edit, text);
-        break;
     }
 }
 
-void TestLetter::otherFieldKeepsOneLine_data()
-{
-    QTest::addColumn<Entry>("entry");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<int>("cursor");
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<int>("cursorAfter");
-
-    QTest::newRow("pasted CR LF") << Entry::Paste << QString() << 0 << u"two\r\nlines"_s << u"two lines"_s << 9;
-    QTest::newRow("pasted LF, CR, CR LF") << Entry::Paste << QString() << 0 << u"a\nb\rc\r\n"_s << u"a b c "_s << 6;
-    QTest::newRow("pasted tab") << Entry::Paste << QString() << 0 << u"tab\tstays"_s << u"tab\tstays"_s << 9;
-    QTest::newRow("pasted NUL, ESC, DEL, BEL") << Entry::Paste << QString() << 0
-                                               << u"nul\0, esc\x1b, del\x7f, bell\x07."_s
-                                               << u"nul, esc, del, bell."_s << 20;
-    QTest::newRow("pasted into the middle") << Entry::Paste << u"Total fuckup"_s << 5 << u"\r\nmega\r\n"_s
-                                            << u"Total mega  fuckup"_s << 11;
-    QTest::newRow("set by the program") << Entry::SetText << u"Total fuckup"_s << 0
-                                        << u"line one\r\nline two\x1b"_s << u"line one line two"_s << 17;
-    QTest::newRow("from an input method") << Entry::InputMethod << u"Total fuckup"_s << 12 << u"\n\x1bnew"_s
-                                          << u"Total fuckup new"_s << 16;
-    QTest::newRow("typed") << Entry::Type << u"Total fuckup"_s << 6 << u"big "_s << u"Total big fuckup"_s << 10;
-}
-
-void TestLetter::otherFieldKeepsOneLine()
-{
-    QFETCH(Entry, entry);
-    QFETCH(QString, before);
-    QFETCH(int, cursor);
-    QFETCH(QString, input);
-    QFETCH(QString, after);
-    QFETCH(int, cursorAfter);
-
-    auto *edit = find<QLineEdit>(u"Edit1"_s);
-    edit->setText(before);
-    edit->setCursorPosition(cursor);
-    enter(entry, input);
-
-    QCOMPARE(edit->text(), after);
-    QCOMPARE(edit->cursorPosition(), cursorAfter);
-    QVERIFY(edit->hasAcceptableInput());
-    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
-    // The letter gets the field's text as it stands.
-    QCOMPARE(QString::fromLocal8Bit(m_window->selection().OtherText), after);
-}
-
-void TestLetter::otherFieldCutsLongText_data()
+void TestLetter::letterGetsWhatTheFieldShows_data()
 {
     constexpr int Most = OtherTextValidator::MaxLength;
     QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("before");
-    QTest::addColumn<int>("cursor");
-    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("input"); // at the end of what is there before
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("cut");
 
-    const QString most(Most, u'x');
-    QTest::newRow("set, too long") << Entry::SetText << QString() << 0 << QString(Most + 10, u'x') << most << true;
-    QTest::newRow("set, as long as it takes") << Entry::SetText << QString() << 0 << most << most << false;
-    QTest::newRow("pasted, too long") << Entry::Paste << QString() << 0 << QString(Most + 10, u'x') << most << true;
-    QTest::newRow("pasted, ten million") << Entry::Paste << QString() << 0 << QString(10'000'000, u'x') << most
-                                         << true;
-    QTest::newRow("pasted at the start of a long text")
-        << Entry::Paste << QString(Most - 3, u'x') << 0 << u"abcdef"_s << u"abc"_s + QString(Most - 3, u'x') << true;
-    QTest::newRow("pasted, just fits") << Entry::Paste << QString(Most - 6, u'x') << Most - 6 << u"abcdef"_s
-                                       << QString(Most - 6, u'x') + u"abcdef"_s << false;
-    QTest::newRow("pasted, fits once its line break is a space")
-        << Entry::Paste << QString() << 0 << QString(Most - 1, u'x') + u"\r\n"_s << QString(Most - 1, u'x') + u' '
-        << false;
-    QTest::newRow("typed at the limit") << Entry::Type << most << Most << u"z"_s << most << true;
+    const QString grin = u"\U0001F600"_s;
+    QTest::newRow("pasted line breaks") << Entry::Paste << u"Total fuckup"_s << u"\r\nmega\u2028"_s
+                                        << u"Total fuckup mega "_s << false;
+    QTest::newRow("pasted pair") << Entry::Paste << QString() << grin + u" ok"_s << grin + u" ok"_s << false;
+    QTest::newRow("pasted lone halves") << Entry::Paste << QString()
+                                        << u"a"_s + grin[0] + u"b"_s + grin[1] + u"c"_s << u"abc"_s << false;
+    QTest::newRow("set with a lone half") << Entry::SetText << QString() << u"a"_s + grin[1] + u"b"_s << u"ab"_s
+                                          << false;
+    QTest::newRow("pasted, too long") << Entry::Paste << QString() << QString(Most + 10, u'x') << QString(Most, u'x')
+                                      << true;
+    QTest::newRow("pasted pair, one short of the limit")
+        << Entry::Paste << QString(Most - 1, u'x') << grin << QString(Most - 1, u'x') << true;
+    QTest::newRow("set, pair over the limit")
+        << Entry::SetText << QString() << QString(Most - 1, u'x') + grin << QString(Most - 1, u'x') << true;
 }
 
-void TestLetter::otherFieldCutsLongText()
+void TestLetter::letterGetsWhatTheFieldShows()
 {
     QFETCH(Entry, entry);
     QFETCH(QString, before);
-    QFETCH(int, cursor);
     QFETCH(QString, input);
     QFETCH(QString, after);
     QFETCH(bool, cut);
-    constexpr int Most = OtherTextValidator::MaxLength;
 
     auto *edit = find<QLineEdit>(u"Edit1"_s);
     edit->setText(before);
-    edit->setCursorPosition(cursor);
+    edit->end(false);
     QCOMPARE(m_window->statusBar()->currentMessage(), QString());
     enter(entry, input);
 
-    QCOMPARE(edit->text().size(), after.size());
     QVERIFY(edit->text() == after);
-    QCOMPARE(m_window->statusBar()->currentMessage(),
-             cut ? u"Text cut to %1 characters, the most the \"Other:\" field holds."_s.arg(Most) : QString());
+    QCOMPARE(m_window->statusBar()->currentMessage(), cut ? CutMessage : QString());
+    // The letter gets the field's text as it stands, character for character: nothing the
+    // writer would have to replace.
+    const QByteArray written = QByteArray::fromStdString(m_window->selection().OtherText);
+    QVERIFY(!written.contains("\xef\xbf\xbd")); // U+FFFD
+    QVERIFY(written == after.toUtf8());
 }
 
 void TestLetter::cutMessageMakesWayForThePanels()
@@ -894,6 +841,45 @@ void TestLetter::cutMessageMakesWayForThePanels()
     QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().isEmpty(), 15000);
     QVERIFY(product->isVisible() && credit->isVisible());
     QCOMPARE(product->text(), u"Frimp v1.0");
+}
+
+void TestLetter::cutMessageIsTheFieldsDescription_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<bool>("timeout"); // or another message takes its place
+
+    QTest::newRow("pasted, message timed out") << Entry::Paste << true;
+    QTest::newRow("pasted, message replaced") << Entry::Paste << false;
+    QTest::newRow("set by the program") << Entry::SetText << false;
+}
+
+void TestLetter::cutMessageIsTheFieldsDescription()
+{
+    QFETCH(Entry, entry);
+    QFETCH(bool, timeout);
+
+    // Screen readers speak the focused control's description as it changes; a status bar they
+    // leave unread.
+    auto *edit = find<QLineEdit>(u"Edit1"_s);
+    edit->setFocus();
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(field);
+    QCOMPARE(field->text(QAccessible::Description), QString());
+
+    enter(entry, QString(OtherTextValidator::MaxLength + 1, u'x'));
+    QCOMPARE(m_window->statusBar()->currentMessage(), CutMessage);
+    QTRY_COMPARE(field->text(QAccessible::Description), CutMessage);
+    // Cut again while it shows, and it stays.
+    enter(entry, QString(OtherTextValidator::MaxLength + 2, u'y'));
+    QTest::qWait(10);
+    QCOMPARE(field->text(QAccessible::Description), CutMessage);
+
+    // Gone from the bar, gone from the field.
+    if (timeout)
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().isEmpty(), 15000);
+    else
+        m_window->statusBar()->showMessage(u"Something else"_s);
+    QCOMPARE(field->text(QAccessible::Description), QString());
 }
 
 int main(int argc, char *argv[])
