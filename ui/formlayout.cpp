@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace formlayout {
 
@@ -34,9 +36,9 @@ constexpr QPoint Headings[flame::SectionCount] = {{5, 5}, {5, 205}, {5, 718}, {5
 
 } // namespace
 
-ItemPlace itemPlace(int item)
+ItemPlace itemPlace(int item, int reach)
 {
-    const int right = ContentSize.width();
+    const int right = std::max(reach, ContentSize.width());
     if (item <= 20) {
         // The greeting grid mirrors the letter's: three columns, and a row 5 that holds only
         // item 16, widened over the middle column, and item 17.
@@ -49,13 +51,20 @@ ItemPlace itemPlace(int item)
         const int column = index % 3;
         return {Columns[column], 25 + 20 * (index / 3), 97, column < 2 ? Columns[column + 1] : right};
     }
-    if (item == flame::OtherItem)
-        return {10, 167, 51, Edit1Rect.left()};
+    if (item == flame::OtherItem) {
+        // The box may take the gap before the field; the field moves right for the rest.
+        return {10, 167, 51, right - Edit1Rect.width()};
+    }
     if (item <= 45)
         return {10, 225 + 20 * (item - 22), 97, right};
     if (item <= 55)
         return {10, 735 + 21 * (item - 46), 97, right};
     return {10, 983 + 20 * (item - 56), 97, right};
+}
+
+QRect edit1Rect(int otherBoxRight)
+{
+    return Edit1Rect.translated(std::max(0, otherBoxRight - Edit1Rect.left()), 0);
 }
 
 SectionPlace sectionPlace(int section)
@@ -79,6 +88,59 @@ int CaptionWidth::operator()(const QCheckBox *box)
         m_focusReach = focus.right() + 1 - textRight;
     }
     return textRight + std::max(0, *m_focusReach);
+}
+
+int itemHeight(const QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    return std::max(ItemHeight, box->style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, box));
+}
+
+Flow::Flow(const QList<Control> &controls)
+{
+    // Taken from the top; controls with the same designed top in the order given.
+    QList<qsizetype> order(controls.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&controls](qsizetype a, qsizetype b) {
+        return controls[a].designed.top() < controls[b].designed.top();
+    });
+
+    m_places.resize(controls.size());
+    int moved = 0; // how far everything from here down has moved
+    for (const qsizetype n : order) {
+        const QRect &designed = controls[n].designed;
+        const int height = controls[n].height;
+        // Grown evenly about its designed middle.
+        const int top = designed.top() - (height - designed.height()) / 2;
+        QRect place(designed.left(), top + moved, designed.width(), height);
+        // Below every control placed before it that it would overlap, until it overlaps none.
+        for (bool clear = false; !clear;) {
+            clear = true;
+            for (const qsizetype above : std::as_const(order)) {
+                if (above == n)
+                    break;
+                if (m_places[above].intersects(place)) {
+                    place.moveTop(m_places[above].bottom() + 1);
+                    clear = false;
+                }
+            }
+        }
+        moved = place.top() - top;
+        m_places[n] = place;
+        m_moves.append({designed.top(), moved});
+    }
+}
+
+int Flow::y(int designedY) const
+{
+    int moved = 0;
+    for (const auto &[top, move] : m_moves) {
+        if (top > designedY)
+            break;
+        moved = move;
+    }
+    return designedY + moved;
 }
 
 } // namespace formlayout

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The letter form's layout: where its sections, headings, items, the "Other:" field and the
-// buttons go on the scrolling content, and how wide a check box must be to show its caption.
+// buttons go on the scrolling content, how wide and tall a check box must be to show its caption
+// and indicator under the style in use, and how the form makes room where a style needs more.
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -13,7 +15,7 @@ class QCheckBox;
 
 namespace formlayout {
 
-// The scrolling content, in pixels.
+// The scrolling content as designed, in pixels.
 inline constexpr QSize ContentSize(401, 1337);
 
 inline constexpr int ItemHeight = 17;
@@ -24,7 +26,8 @@ inline constexpr int ButtonTop = 1288;
 inline constexpr QSize ButtonSize(75, 25);
 
 // Where a check box goes, in content coordinates: its corner, its width as designed, and how
-// far right it may reach without running into its neighbour or off the content.
+// far right it may reach without running into its neighbour or past the view (the "Other:" box:
+// as long as the field still fits beside it).
 struct ItemPlace
 {
     int x;
@@ -33,8 +36,16 @@ struct ItemPlace
     int right;
 };
 
-// Item n, 1..70.
-ItemPlace itemPlace(int item);
+// Item n, 1..70, on a content that may grow as wide as reach (no narrower than designed) where a
+// caption needs it.
+ItemPlace itemPlace(int item, int reach);
+
+// The "Other:" field: where designed, or moved right just clear of the "Other:" box where that
+// box's caption needs the gap between them and more. The field keeps its width.
+QRect edit1Rect(int otherBoxRight);
+
+// A separator's strip; its line runs along the top edge.
+inline constexpr int SeparatorHeight = 6;
 
 // A section of the form, in content coordinates: the strip it takes across the content, its
 // separator line's top (none above the first section) and its heading's corner.
@@ -59,6 +70,43 @@ public:
 
 private:
     std::optional<int> m_focusReach; // how far the focus frame reaches past the caption
+};
+
+// Height a check box takes: as designed, or the style's indicator where that is taller, so that
+// the indicator is never cut off. Styles ask for more in their size hints than they need to draw
+// (Fusion 19 pixels, where its 14 pixel indicator and the caption fit in 17): the form keeps the
+// designed height wherever the indicator fits in it.
+int itemHeight(const QCheckBox *box);
+
+// The form's controls moved down to make room where a style makes them taller than designed.
+//
+// The rule: a control taller than designed grows evenly about its designed middle, so that its
+// caption stays on the line of its row (the "Other:" caption level with the field's text). Taken
+// from the top, every control keeps its designed distance from the controls above it unless it
+// would then overlap one of them; it then moves down just clear of that one, and everything below
+// it moves down as far with it. Where a style fits the design nothing moves; where it does not,
+// rows move apart only as far as they must, and no further.
+class Flow
+{
+public:
+    struct Control
+    {
+        QRect designed; // its designed place, across as wide as it is under the style
+        int height;     // its height under the style
+    };
+
+    explicit Flow(const QList<Control> &controls);
+
+    // Where the control given n-th goes.
+    QRect place(qsizetype n) const { return m_places.at(n); }
+
+    // A height on the designed content, moved down as far as the controls at and above it moved:
+    // where a section starts, where the view opens, where the content ends.
+    int y(int designedY) const;
+
+private:
+    QList<QRect> m_places;
+    QList<std::pair<int, int>> m_moves; // designed top of each control, top to bottom, and how far it moved
 };
 
 } // namespace formlayout

@@ -14,7 +14,7 @@ class FormSection : public QWidget
 
 public:
     // Section n (1..4) of the form's content, with its separator (none above the first) and its
-    // heading, placed as the form's layout has them.
+    // heading. The form places it, a strip across the content, once it knows where everything goes.
     FormSection(int section, const QString &heading, QWidget *content);
 
     // Places a control of the section, made with the section as its parent, at a rectangle given

@@ -19,18 +19,26 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // The window's outer rectangle, frame included, where it first opens.
 constexpr QRect DesignedFrame(267, 158, 486, 419);
+
+// The scroll box, filling the client area of that frame.
+constexpr int DesignedScrollBoxWidth = 478;
 
 // Where the view starts: the closing section and the buttons in view, the greeting grid further up.
 constexpr int InitialScrollPosition = 964;
@@ -40,13 +48,27 @@ constexpr int ProductPanelWidth = 60;
 // How long the status bar says that text was cut, in milliseconds; the panels come back after.
 constexpr int CutMessageTimeout = 5000;
 
-QPushButton *createButton(QWidget *parent, const QString &name, const QString &text, int x)
+QPushButton *createButton(QWidget *parent, const QString &name, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setGeometry(QRect(QPoint(x, formlayout::ButtonTop), formlayout::ButtonSize));
     clickOnEnter(button);
     return button;
+}
+
+// How wide the view is with the window at its designed size: the scroll box less its frame and
+// the vertical bar, which shows there since the content is taller than the view, as
+// QAbstractScrollArea lays them out. The content may grow as wide without a horizontal bar.
+int designedViewWidth(const QScrollArea *area)
+{
+    QStyleOption option;
+    option.initFrom(area);
+    const QStyle *style = area->style();
+    int width = DesignedScrollBoxWidth - 2 * area->frameWidth() - area->verticalScrollBar()->sizeHint().width();
+    // Styles that frame the view alone set the bar apart from the frame.
+    if (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, &option, area))
+        width -= style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, &option, area);
+    return width;
 }
 
 // Runs a handler of the window through the application's guard on each click.
@@ -66,13 +88,13 @@ TfrmMain::TfrmMain(QWidget *parent)
     setWindowTitle(Application::title());
     setFont(Application::formFont());
 
-    createContent();
+    const int startPosition = createContent();
     createStatusBar();
 
     const QList<QWidget *> order = focusOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    m_startView = new StartView(ScrollBox1, InitialScrollPosition, {Button1, Button2, Button3}, order);
+    m_startView = new StartView(ScrollBox1, startPosition, {Button1, Button2, Button3}, order);
     m_focusFollower = new FocusFollower(ScrollBox1);
     windowplacement::place(this, DesignedFrame);
 
@@ -167,7 +189,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     }
 }
 
-void TfrmMain::createContent()
+int TfrmMain::createContent()
 {
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -176,28 +198,41 @@ void TfrmMain::createContent()
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("ScrollContent"));
-    content->resize(formlayout::ContentSize);
     ScrollBox1->setWidget(content);
+
+    // Each control of the content with the section that holds it (none for the buttons), and
+    // where it goes as designed, as wide and tall as the style needs it.
+    QList<std::pair<QWidget *, FormSection *>> controls;
+    QList<formlayout::Flow::Control> wanted;
+    const auto add = [&controls, &wanted](QWidget *control, FormSection *section, const QRect &designed,
+                                          int height) {
+        controls.append({control, section});
+        wanted.append({designed, height});
+    };
 
     // Screen readers take a window's controls in the order they were made: each section's
     // separator and heading, then its items in the focus order; the buttons last.
+    const int reach = designedViewWidth(ScrollBox1);
     formlayout::CaptionWidth captionWidth;
-    FormSection *section = nullptr;
-    int sectionNumber = 0;
+    QList<FormSection *> sections;
     for (const flame::FlameItem &entry : flame::FlameCatalogue) {
         const int item = entry.number;
-        if (entry.section != sectionNumber) {
-            sectionNumber = entry.section;
-            section = new FormSection(sectionNumber, Application::catalogueText(flame::heading(sectionNumber)),
-                                      content);
+        if (entry.section > sections.size()) {
+            auto *section = new FormSection(entry.section, Application::catalogueText(flame::heading(entry.section)),
+                                            content);
+            sections.append(section);
+            QLabel *heading = section->heading();
+            add(heading, section, QRect(formlayout::sectionPlace(entry.section).heading, heading->size()),
+                heading->height());
         }
+        FormSection *section = sections.last();
 
         auto *box = new QCheckBox(Application::catalogueText(entry.caption), section);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(item));
-        const formlayout::ItemPlace place = formlayout::itemPlace(item);
+        const formlayout::ItemPlace place = formlayout::itemPlace(item, reach);
         // Wider than designed only where the font in use needs it, and never over a neighbour.
         const int width = std::min(std::max(place.width, captionWidth(box)), place.right - place.x);
-        section->place(box, QRect(place.x, place.y, width, formlayout::ItemHeight));
+        add(box, section, QRect(place.x, place.y, width, formlayout::ItemHeight), formlayout::itemHeight(box));
         CheckBoxes[std::size_t(item - 1)] = box;
 
         if (item == flame::OtherItem) {
@@ -205,7 +240,8 @@ void TfrmMain::createContent()
             Edit1->setObjectName(QStringLiteral("Edit1"));
             // Named by the "Other:" box in front of it, as a label would name it.
             Edit1->setAccessibleName(box->text());
-            section->place(Edit1, formlayout::Edit1Rect);
+            const QRect field = formlayout::edit1Rect(place.x + width);
+            add(Edit1, section, field, field.height());
             auto *otherText = new OtherTextValidator(Edit1);
             mendInput(Edit1);
             connect(otherText, &OtherTextValidator::textCut, this, [this] {
@@ -217,9 +253,42 @@ void TfrmMain::createContent()
         }
     }
 
-    Button1 = createButton(content, QStringLiteral("Button1"), QStringLiteral("Create..."), 10);
-    Button2 = createButton(content, QStringLiteral("Button2"), QStringLiteral("Clear"), 90);
-    Button3 = createButton(content, QStringLiteral("Button3"), QStringLiteral("About..."), 170);
+    Button1 = createButton(content, QStringLiteral("Button1"), QStringLiteral("Create..."));
+    Button2 = createButton(content, QStringLiteral("Button2"), QStringLiteral("Clear"));
+    Button3 = createButton(content, QStringLiteral("Button3"), QStringLiteral("About..."));
+    for (const auto &[button, x] : {std::pair{Button1, 10}, std::pair{Button2, 90}, std::pair{Button3, 170}}) {
+        add(button, nullptr, QRect(QPoint(x, formlayout::ButtonTop), formlayout::ButtonSize),
+            formlayout::ButtonSize.height());
+    }
+
+    // As wide as designed, or as a caption that reaches further needs; the separators run across.
+    int width = formlayout::ContentSize.width();
+    for (const formlayout::Flow::Control &control : std::as_const(wanted))
+        width = std::max(width, control.designed.right() + 1);
+    for (qsizetype n = 0; n < sections.size(); ++n) {
+        if (QFrame *separator = sections[n]->separator()) {
+            const int y = *formlayout::sectionPlace(int(n + 1)).separatorY;
+            add(separator, sections[n], QRect(0, y, width, formlayout::SeparatorHeight),
+                formlayout::SeparatorHeight);
+        }
+    }
+
+    // Down the form, making room where the style makes controls taller than designed.
+    const formlayout::Flow flow(wanted);
+    content->resize(width, flow.y(formlayout::ContentSize.height()));
+    for (qsizetype n = 0; n < sections.size(); ++n) {
+        const QRect strip = formlayout::sectionPlace(int(n + 1)).rect;
+        const int top = flow.y(strip.top());
+        sections[n]->setGeometry(0, top, width, flow.y(strip.bottom() + 1) - top);
+    }
+    for (qsizetype n = 0; n < controls.size(); ++n) {
+        const auto &[control, section] = controls[n];
+        if (section)
+            section->place(control, flow.place(n));
+        else
+            control->setGeometry(flow.place(n));
+    }
+    return flow.y(InitialScrollPosition);
 }
 
 void TfrmMain::createStatusBar()

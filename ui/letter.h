@@ -62,7 +62,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void createContent();
+    // Builds the form on the scrolling content; returns where the view starts, moved along with
+    // the content there where the style needs more room than designed.
+    int createContent();
     void createStatusBar();
     void prepareSaveDialog();
     QList<QWidget *> focusOrder() const;
