@@ -11,8 +11,9 @@
 #else
 #include <csignal>
 #include <ctime>
-#include <optional>
 #include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -116,9 +117,10 @@ int lastSystemError()
     return errno;
 }
 
-int openTruncated(const std::filesystem::path::string_type &path)
+int openForWriting(const std::filesystem::path::string_type &path)
 {
-    constexpr int Flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    // Not truncated here: see startOver.
+    constexpr int Flags = O_WRONLY | O_CREAT | O_CLOEXEC;
     // Non-blocking for the open itself: a FIFO without a reader fails at once instead of hanging
     // the program. Writes that would block find out later (see TextFile::writeOut).
     int fd = ::open(path.c_str(), Flags | O_NONBLOCK, 0666);
@@ -130,6 +132,27 @@ int openTruncated(const std::filesystem::path::string_type &path)
         while (fd < 0 && errno == EINTR);
     }
     return fd;
+}
+
+// Empties a regular file for the new text once no other writer is in it, and keeps others out
+// until the file is closed: two letters saved to one name at once are then written one after
+// the other, and the file holds the later one whole. Emptied at the open instead, the file could
+// be cut under a writer still writing, which then left the tail of its longer letter after the
+// other's. On a file system without locks the letter is still written, as it was before.
+// Pipes, terminals and devices are written as they are, without a lock.
+bool startOver(int fd)
+{
+    struct stat status;
+    if (::fstat(fd, &status) < 0)
+        return false;
+    if (!S_ISREG(status.st_mode))
+        return true;
+    while (::flock(fd, LOCK_EX) < 0 && errno == EINTR) {
+    }
+    int result;
+    while ((result = ::ftruncate(fd, 0)) < 0 && errno == EINTR) {
+    }
+    return result == 0;
 }
 
 // Writes at a position of the file: fails with ESPIPE, before writing anything, on a file
@@ -150,47 +173,66 @@ bool makeBlocking(int fd)
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) >= 0;
 }
 
-// While it lives, a write to a pipe whose reader has gone fails with EPIPE instead of raising
-// SIGPIPE, whose default action ends the program. A library cannot count on its caller to have
-// ignored the signal, nor change that for the whole process: SIGPIPE is blocked for this thread
-// only, one that a write raised is taken back, and the caller's mask and any SIGPIPE already
-// pending for it are left as they were.
-class SigpipeGuard
+// While it lives, a write fails with an error instead of raising a signal whose default action
+// ends the program: EPIPE instead of SIGPIPE for a pipe whose reader has gone, EFBIG instead of
+// SIGXFSZ past the file-size limit (ulimit -f). A library cannot count on its caller to have
+// ignored them, nor change that for the whole process: they are blocked for this thread only,
+// one that a write raised is taken back, and the caller's mask and any already pending for it
+// are left as they were.
+class WriteSignalGuard
 {
 public:
-    SigpipeGuard()
+    WriteSignalGuard()
     {
-        sigemptyset(&m_sigpipe);
-        sigaddset(&m_sigpipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &m_sigpipe, &m_saved);
-        sigset_t pending;
-        sigpending(&pending);
-        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGPIPE);
+        sigaddset(&m_signals, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &m_signals, &m_saved);
+        // Only a signal the caller blocks can be waiting already, for this thread; the kernel
+        // holds one of a kind, so that one raised now would merge with it.
+        if (sigismember(&m_saved, SIGPIPE) == 1 || sigismember(&m_saved, SIGXFSZ) == 1) {
+            sigset_t pending;
+            sigpending(&pending);
+            m_wasPending[0] = sigismember(&pending, SIGPIPE) == 1;
+            m_wasPending[1] = sigismember(&pending, SIGXFSZ) == 1;
+        }
     }
 
-    ~SigpipeGuard()
+    ~WriteSignalGuard()
     {
-        if (m_raised && !m_wasPending) {
-            const int error = errno;
+        const int error = errno;
+        for (int i = 0; i < 2; ++i) {
+            if (!m_raised[i] || m_wasPending[i])
+                continue;
+            sigset_t raised;
+            sigemptyset(&raised);
+            sigaddset(&raised, Signals[i]);
             const timespec now{};
-            while (sigtimedwait(&m_sigpipe, nullptr, &now) < 0 && errno == EINTR) {
+            // The thread's own signals come first, before any sent to the whole process.
+            while (sigtimedwait(&raised, nullptr, &now) < 0 && errno == EINTR) {
             }
-            errno = error;
         }
         pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
+        errno = error;
     }
 
-    SigpipeGuard(const SigpipeGuard &) = delete;
-    SigpipeGuard &operator=(const SigpipeGuard &) = delete;
+    WriteSignalGuard(const WriteSignalGuard &) = delete;
+    WriteSignalGuard &operator=(const WriteSignalGuard &) = delete;
 
-    // A write failed with EPIPE, which raised a SIGPIPE for this thread.
-    void raised() { m_raised = true; }
+    // A write failed with this error, which may have raised one of the signals for this thread.
+    void failed(int error)
+    {
+        m_raised[0] = m_raised[0] || error == EPIPE;
+        m_raised[1] = m_raised[1] || error == EFBIG;
+    }
 
 private:
-    sigset_t m_sigpipe;
+    static constexpr int Signals[2] = {SIGPIPE, SIGXFSZ};
+
+    sigset_t m_signals;
     sigset_t m_saved;
-    bool m_wasPending = false;
-    bool m_raised = false;
+    bool m_wasPending[2] = {};
+    bool m_raised[2] = {};
 };
 
 int closeFile(int fd)
@@ -256,8 +298,8 @@ void TextFile::rewrite()
     m_offset = 0;
     m_stream = false;
     m_blocking = false;
-    m_fd = openTruncated(m_path);
-    if (m_fd < 0)
+    m_fd = openForWriting(m_path);
+    if (m_fd < 0 || !startOver(m_fd))
         throwSystemError(lastSystemError());
 }
 
@@ -299,9 +341,7 @@ void TextFile::flush()
 void TextFile::writeOut(const char *data, std::size_t size)
 {
 #ifndef _WIN32
-    std::optional<SigpipeGuard> sigpipe;
-    if (m_stream)
-        sigpipe.emplace();
+    WriteSignalGuard signals;
 #endif
     while (size > 0) {
 #ifdef _WIN32
@@ -317,10 +357,9 @@ void TextFile::writeOut(const char *data, std::size_t size)
                 continue;
 #ifndef _WIN32
             if (error == ESPIPE && !m_stream) {
-                // A pipe or the like: from now on in sequence, with SIGPIPE held off, and waiting
-                // for its reader like any other write.
+                // A pipe or the like: from now on in sequence, and waiting for its reader like
+                // any other write.
                 m_stream = true;
-                sigpipe.emplace();
                 if (!m_blocking && !makeBlocking(m_fd))
                     throwSystemError(errno);
                 m_blocking = true;
@@ -334,8 +373,7 @@ void TextFile::writeOut(const char *data, std::size_t size)
                 m_blocking = true;
                 continue;
             }
-            if (error == EPIPE && sigpipe)
-                sigpipe->raised();
+            signals.failed(error);
 #endif
             throwSystemError(error);
         }

@@ -50,7 +50,8 @@ public:
     TextFile(const TextFile &) = delete;
     TextFile &operator=(const TextFile &) = delete;
 
-    // Creates the file, or truncates an existing one, for writing.
+    // Creates the file, or empties an existing one, for writing. A regular file is emptied only
+    // once no other TextFile is writing it, and keeps the others waiting until it is closed.
     void rewrite();
     // Appends text as it stands.
     void write(std::string_view text)

@@ -202,22 +202,103 @@ TEST_F(Writer, TooManyOpenFiles)
     EXPECT_FALSE(fs::exists(m_dir / "letter.txt"));
 }
 
-TEST_F(Writer, WhatWasWrittenBeforeAFailureStays)
+TEST_F(Writer, AFileSizeLimitIsAnErrorNotTheProgramsEnd)
 {
-    // A file-size limit stops the write part-way through, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit lowered = saved;
-    lowered.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    const int code = writeFailureCode(m_dir / "letter.txt");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
+    // Past a file-size limit a write raises SIGXFSZ, whose default action ends the whole
+    // process; the writer must not rely on its caller to have changed that. The limit stops
+    // the letter part-way through, as a full disk would: what was written before stays. In a
+    // child process, as a writer that let the signal through would end the test program too.
+    const fs::path target = m_dir / "letter.txt";
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit lowered{};
+        ::getrlimit(RLIMIT_FSIZE, &lowered);
+        lowered.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+        int result[4] = {};
+        try {
+            WriteFlame(target, FlameSelection{});
+        } catch (const InOutError &error) {
+            result[0] = error.code();
+            result[1] = error.systemError();
+        }
+        sigset_t mask;
+        sigset_t pending;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+        ::sigpending(&pending);
+        result[2] = sigismember(&mask, SIGXFSZ);
+        result[3] = sigismember(&pending, SIGXFSZ);
+        (void)!::write(report[1], result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int result[4] = {-1, -1, -1, -1};
+    const bool reported = ::read(report[0], result, sizeof result) == sizeof result;
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
 
-    EXPECT_EQ(code, EFBIG);
-    EXPECT_EQ(ioErrorMessage(code), "I/O error " + std::to_string(EFBIG));
-    EXPECT_EQ(readFile(m_dir / "letter.txt"), readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt").substr(0, 100));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(reported);
+    // "I/O error 27", the system's "File too large".
+    EXPECT_EQ(result[0], EFBIG);
+    EXPECT_EQ(result[1], EFBIG);
+    EXPECT_EQ(result[2], 0) << "SIGXFSZ left blocked";
+    EXPECT_EQ(result[3], 0) << "SIGXFSZ left pending";
+    EXPECT_EQ(readFile(target), readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt").substr(0, 100));
+}
+
+TEST_F(Writer, TwoWritersAtOnceLeaveOneWholeLetter)
+{
+    // Two programs save to the same name at the same moment, one a short letter and one long
+    // enough to take several writes; each pair starts from the file the last pair left.
+    FlameSelection shortLetter;
+    FlameSelection longLetter;
+    longLetter.Checked[OtherItem] = true;
+    longLetter.OtherText.assign(20000, 'x');
+    WriteFlame(m_dir / "short.txt", shortLetter);
+    WriteFlame(m_dir / "long.txt", longLetter);
+    const std::string bodies[] = {splitSignature(readFile(m_dir / "short.txt")).first,
+                                  splitSignature(readFile(m_dir / "long.txt")).first};
+    const auto isWholeLetter = [&](const std::string &content) {
+        return std::any_of(std::begin(bodies), std::end(bodies), [&](const std::string &body) {
+            return content.size() > body.size() && content.starts_with(body) && isSignature(content.substr(body.size()));
+        });
+    };
+
+    const fs::path target = m_dir / "letter.txt";
+    constexpr int Pairs = 200;
+    int broken = 0;
+    for (int pair = 0; pair < Pairs; ++pair) {
+        // Both wait at a gate that opens for the two at once.
+        int gate[2];
+        ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
+        pid_t writers[2];
+        for (int i = 0; i < 2; ++i) {
+            writers[i] = ::fork();
+            if (writers[i] == 0) {
+                ::close(gate[1]);
+                char none;
+                (void)!::read(gate[0], &none, 1);
+                ::_exit(writeFailureCode(target, i == 0 ? shortLetter : longLetter) == 0 ? 0 : 1);
+            }
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t writer : writers) {
+            int status = 0;
+            ASSERT_GT(writer, 0);
+            ::waitpid(writer, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+        }
+        if (!isWholeLetter(readFile(target)))
+            ++broken;
+    }
+    EXPECT_EQ(broken, 0) << broken << " of " << Pairs << " files held no whole letter";
 }
 
 TEST_F(Writer, AFifoWithoutReaderFailsInsteadOfHanging)
