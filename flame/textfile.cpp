@@ -271,12 +271,6 @@ std::string ioErrorMessage(int code)
     return "I/O error " + std::to_string(code);
 }
 
-int ioErrorCode(int systemError)
-{
-    const ErrorMapping *mapping = findMapping(systemError);
-    return mapping ? mapping->code : systemError;
-}
-
 TextFile::TextFile(const std::filesystem::path &path)
     : m_path(path.native())
 {

@@ -35,9 +35,6 @@ private:
 // The user-facing message for a run-time error code, without a final period.
 std::string ioErrorMessage(int code);
 
-// The run-time error code for an operating-system error number; unmapped numbers stay as they are.
-int ioErrorCode(int systemError);
-
 // Buffered output of an 8-bit text file whose lines end in CR LF; every step throws InOutError on failure.
 class TextFile
 {

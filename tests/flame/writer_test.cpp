@@ -113,6 +113,34 @@ TEST_F(Writer, LettersMatchTheirExpectedFiles)
     }
 }
 
+TEST_F(Writer, EachTickMarksItsOwnBoxAndNoOther)
+{
+    const std::string nothing = readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt");
+    const std::size_t grid = nothing.find(GreetingGrid);
+    ASSERT_NE(grid, std::string::npos);
+    for (int n = 1; n <= ItemCount; ++n) {
+        FlameSelection selection;
+        selection.Checked[n] = true;
+        WriteFlame(m_dir / "letter.txt", selection);
+        const std::string body = splitSignature(readFile(m_dir / "letter.txt")).first;
+        ASSERT_EQ(body.size(), nothing.size()) << "item " << n;
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (body[i] != nothing[i])
+                changed.push_back(i);
+        }
+        ASSERT_EQ(changed.size(), 1u) << "item " << n;
+        const std::size_t at = changed.front();
+        EXPECT_EQ(body[at], n == ItemCount ? 'x' : 'X') << "item " << n;
+        if (n <= GridItemCount) {
+            EXPECT_EQ(at, grid + GridBoxOffsets[n - 1]) << "item " << n;
+        } else {
+            const std::size_t start = body.rfind("\r\n", at) + 2;
+            EXPECT_EQ(body.substr(start, body.find("\r\n", at) - start), FlameCatalogue[n - 1].markedLine);
+        }
+    }
+}
+
 TEST_F(Writer, OtherTextIsWrittenByteForByte)
 {
     FlameSelection selection;
