@@ -5,7 +5,7 @@
 // is that length: Qt's field inserts pasted text in time that grows with the square of what it
 // takes in. Then the same for the main window's "Other:" field, with its limit and without.
 // Run by hand:
-//   build/bench/field_bench [LENGTH...]
+//   build-bench/bench/field_bench [LENGTH...]
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "ui/application.h"
 #include "ui/letter.h"
