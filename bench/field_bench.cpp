@@ -8,7 +8,7 @@
 // pasted text mended before it reaches the field: a key, a paste that fills it, and a paste of a
 // surrogate pair one short of the limit, with whether Ctrl+Z then undoes the paste.
 // Run by hand:
-//   build/bench/field_bench [LENGTH...]
+//   build-bench/bench/field_bench [LENGTH...]
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "ui/application.h"
 #include "ui/letter.h"

@@ -193,28 +193,6 @@ void CheckedItems::throwOutOfRange(int item)
     flame::throwOutOfRange(item, 1, ItemCount, "item");
 }
 
-std::string_view caption(int item)
-{
-    requireInRange(item, 1, ItemCount, "item");
-    return FlameCatalogue[item - 1].caption;
-}
-
-std::string_view line(int item, bool checked)
-{
-    requireInRange(item, GridItemCount + 1, ItemCount, "item");
-    const FlameItem &entry = FlameCatalogue[item - 1];
-    return checked ? entry.markedLine : entry.unmarkedLine;
-}
-
-std::string renderGrid(const FlameSelection &selection)
-{
-    const std::array<char, GreetingGrid.size()> marked = markedGrid(selection.Checked);
-    std::string grid(marked.data(), marked.size());
-    if (selection.Checked[OtherItem])
-        grid += selection.OtherText;
-    return grid;
-}
-
 std::array<char, GreetingGrid.size()> markedGrid(const CheckedItems &checked)
 {
     std::array<char, GreetingGrid.size()> grid;

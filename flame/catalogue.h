@@ -79,15 +79,6 @@ extern const std::array<std::string_view, SloganCount> Slogans;
 // Text the signature line starts with; the slogan follows directly.
 inline constexpr std::string_view SignaturePrefix = "This flame made with Frimp v1.0 - ";
 
-// Check-box caption of item n (1..70).
-std::string_view caption(int item);
-
-// Letter line of item n (22..70), marked or unmarked.
-std::string_view line(int item, bool checked);
-
-// The greeting grid with the selection's boxes marked and, if item 21 is ticked, its text appended.
-std::string renderGrid(const FlameSelection &selection);
-
 // The greeting grid with the ticked items' boxes marked, without the "Other:" text.
 std::array<char, GreetingGrid.size()> markedGrid(const CheckedItems &checked);
 

@@ -2,17 +2,22 @@
 #include "textfile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 
 #ifdef _WIN32
-#include <io.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #else
 #include <csignal>
 #include <ctime>
-#include <optional>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -88,27 +93,47 @@ const ErrorMapping *findMapping(int systemError)
 }
 
 #ifdef _WIN32
+// Windows' own calls, not the C run time's: each failure leaves its own error for
+// GetLastError(), where the run time's can fail with no Windows error behind them (its own
+// table of files full) and leave an earlier failure's code in _doserrno.
 int lastSystemError()
 {
-    return static_cast<int>(_doserrno); // the Windows error code behind the failed call
+    return static_cast<int>(::GetLastError());
 }
 
-int openTruncated(const std::filesystem::path::string_type &path)
+HANDLE handleOf(std::intptr_t file)
 {
-    return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                    _S_IREAD | _S_IWRITE);
+    return reinterpret_cast<HANDLE>(file);
+}
+
+// Created or emptied at the open. Other programs may read the file meanwhile but not write it:
+// a second writer, this program saving the same name at the same moment included, fails with
+// a sharing violation (32) instead of cutting the letter short or mixing its own into it.
+std::intptr_t openForWriting(const std::filesystem::path::string_type &path)
+{
+    // INVALID_HANDLE_VALUE, on failure, is -1: TextFile::NoFile.
+    return reinterpret_cast<std::intptr_t>(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool startOver(std::intptr_t /*file*/)
+{
+    return true; // the open has done it
 }
 
 // Windows keeps the position itself and raises no SIGPIPE: every file is written in sequence.
-long long writeAt(int fd, const char *data, std::size_t size, long long /*offset*/)
+long long writeAt(std::intptr_t file, const char *data, std::size_t size, long long /*offset*/)
 {
     constexpr std::size_t MaxChunk = 1u << 30;
-    return ::_write(fd, data, static_cast<unsigned>(size < MaxChunk ? size : MaxChunk));
+    DWORD written = 0;
+    if (!::WriteFile(handleOf(file), data, static_cast<DWORD>(size < MaxChunk ? size : MaxChunk), &written, nullptr))
+        return -1;
+    return written;
 }
 
-int closeFile(int fd)
+int closeFile(std::intptr_t file)
 {
-    return ::_close(fd);
+    return ::CloseHandle(handleOf(file)) ? 0 : -1;
 }
 #else
 int lastSystemError()
@@ -116,9 +141,15 @@ int lastSystemError()
     return errno;
 }
 
-int openTruncated(const std::filesystem::path::string_type &path)
+int fdOf(std::intptr_t file)
 {
-    constexpr int Flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    return static_cast<int>(file);
+}
+
+std::intptr_t openForWriting(const std::filesystem::path::string_type &path)
+{
+    // Not truncated here: see startOver.
+    constexpr int Flags = O_WRONLY | O_CREAT | O_CLOEXEC;
     // Non-blocking for the open itself: a FIFO without a reader fails at once instead of hanging
     // the program. Writes that would block find out later (see TextFile::writeOut).
     int fd = ::open(path.c_str(), Flags | O_NONBLOCK, 0666);
@@ -132,70 +163,112 @@ int openTruncated(const std::filesystem::path::string_type &path)
     return fd;
 }
 
+// Empties a regular file for the new text once no other writer is in it, and keeps others out
+// until the file is closed: two letters saved to one name at once are then written one after
+// the other, and the file holds the later one whole. Emptied at the open instead, the file could
+// be cut under a writer still writing, which then left the tail of its longer letter after the
+// other's. On a file system without locks the letter is still written, as it was before.
+// Pipes, terminals and devices are written as they are, without a lock.
+bool startOver(std::intptr_t file)
+{
+    const int fd = fdOf(file);
+    struct stat status;
+    if (::fstat(fd, &status) < 0)
+        return false;
+    if (!S_ISREG(status.st_mode))
+        return true;
+    while (::flock(fd, LOCK_EX) < 0 && errno == EINTR) {
+    }
+    int result;
+    while ((result = ::ftruncate(fd, 0)) < 0 && errno == EINTR) {
+    }
+    return result == 0;
+}
+
 // Writes at a position of the file: fails with ESPIPE, before writing anything, on a file
 // without positions (a pipe, a socket, a terminal).
-long long writeAt(int fd, const char *data, std::size_t size, long long offset)
+long long writeAt(std::intptr_t file, const char *data, std::size_t size, long long offset)
 {
-    return ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    return ::pwrite(fdOf(file), data, size, static_cast<off_t>(offset));
 }
 
-long long writeStream(int fd, const char *data, std::size_t size)
+long long writeStream(std::intptr_t file, const char *data, std::size_t size)
 {
-    return ::write(fd, data, size);
+    return ::write(fdOf(file), data, size);
 }
 
-bool makeBlocking(int fd)
+bool makeBlocking(std::intptr_t file)
 {
+    const int fd = fdOf(file);
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) >= 0;
 }
 
-// While it lives, a write to a pipe whose reader has gone fails with EPIPE instead of raising
-// SIGPIPE, whose default action ends the program. A library cannot count on its caller to have
-// ignored the signal, nor change that for the whole process: SIGPIPE is blocked for this thread
-// only, one that a write raised is taken back, and the caller's mask and any SIGPIPE already
-// pending for it are left as they were.
-class SigpipeGuard
+// While it lives, a write fails with an error instead of raising a signal whose default action
+// ends the program: EPIPE instead of SIGPIPE for a pipe whose reader has gone, EFBIG instead of
+// SIGXFSZ past the file-size limit (ulimit -f). A library cannot count on its caller to have
+// ignored them, nor change that for the whole process: they are blocked for this thread only,
+// one that a write raised is taken back, and the caller's mask and any already pending for it
+// are left as they were.
+class WriteSignalGuard
 {
 public:
-    SigpipeGuard()
+    WriteSignalGuard()
     {
-        sigemptyset(&m_sigpipe);
-        sigaddset(&m_sigpipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &m_sigpipe, &m_saved);
-        sigset_t pending;
-        sigpending(&pending);
-        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGPIPE);
+        sigaddset(&m_signals, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &m_signals, &m_saved);
+        // Only a signal the caller blocks can be waiting already, for this thread; the kernel
+        // holds one of a kind, so that one raised now would merge with it.
+        if (sigismember(&m_saved, SIGPIPE) == 1 || sigismember(&m_saved, SIGXFSZ) == 1) {
+            sigset_t pending;
+            sigpending(&pending);
+            m_wasPending[0] = sigismember(&pending, SIGPIPE) == 1;
+            m_wasPending[1] = sigismember(&pending, SIGXFSZ) == 1;
+        }
     }
 
-    ~SigpipeGuard()
+    ~WriteSignalGuard()
     {
-        if (m_raised && !m_wasPending) {
-            const int error = errno;
+        const int error = errno;
+        for (int i = 0; i < 2; ++i) {
+            if (!m_raised[i] || m_wasPending[i])
+                continue;
+            sigset_t raised;
+            sigemptyset(&raised);
+            sigaddset(&raised, Signals[i]);
             const timespec now{};
-            while (sigtimedwait(&m_sigpipe, nullptr, &now) < 0 && errno == EINTR) {
+            // The thread's own signals come first, before any sent to the whole process.
+            while (sigtimedwait(&raised, nullptr, &now) < 0 && errno == EINTR) {
             }
-            errno = error;
         }
         pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
+        errno = error;
     }
 
-    SigpipeGuard(const SigpipeGuard &) = delete;
-    SigpipeGuard &operator=(const SigpipeGuard &) = delete;
+    WriteSignalGuard(const WriteSignalGuard &) = delete;
+    WriteSignalGuard &operator=(const WriteSignalGuard &) = delete;
 
-    // A write failed with EPIPE, which raised a SIGPIPE for this thread.
-    void raised() { m_raised = true; }
+    // A write failed with this error, which may have raised one of the signals for this thread.
+    void failed(int error)
+    {
+        m_raised[0] = m_raised[0] || error == EPIPE;
+        m_raised[1] = m_raised[1] || error == EFBIG;
+    }
 
 private:
-    sigset_t m_sigpipe;
+    static constexpr int Signals[2] = {SIGPIPE, SIGXFSZ};
+
+    sigset_t m_signals;
     sigset_t m_saved;
-    bool m_wasPending = false;
-    bool m_raised = false;
+    bool m_wasPending[2] = {};
+    bool m_raised[2] = {};
 };
 
-int closeFile(int fd)
+int closeFile(std::intptr_t file)
 {
-    return ::close(fd);
+    return ::close(fdOf(file));
 }
 #endif
 
@@ -229,12 +302,6 @@ std::string ioErrorMessage(int code)
     return "I/O error " + std::to_string(code);
 }
 
-int ioErrorCode(int systemError)
-{
-    const ErrorMapping *mapping = findMapping(systemError);
-    return mapping ? mapping->code : systemError;
-}
-
 TextFile::TextFile(const std::filesystem::path &path)
     : m_path(path.native())
 {
@@ -242,22 +309,22 @@ TextFile::TextFile(const std::filesystem::path &path)
 
 TextFile::~TextFile()
 {
-    if (m_fd >= 0)
-        closeFile(m_fd);
+    if (m_file != NoFile)
+        closeFile(m_file);
 }
 
 void TextFile::rewrite()
 {
-    if (m_fd >= 0) {
-        closeFile(m_fd);
-        m_fd = -1;
+    if (m_file != NoFile) {
+        closeFile(m_file);
+        m_file = NoFile;
     }
     m_buffered = 0;
     m_offset = 0;
     m_stream = false;
     m_blocking = false;
-    m_fd = openTruncated(m_path);
-    if (m_fd < 0)
+    m_file = openForWriting(m_path);
+    if (m_file == NoFile || !startOver(m_file))
         throwSystemError(lastSystemError());
 }
 
@@ -265,9 +332,9 @@ void TextFile::close()
 {
     requireOpen();
     flush();
-    const int fd = m_fd;
-    m_fd = -1;
-    if (closeFile(fd) < 0)
+    const std::intptr_t file = m_file;
+    m_file = NoFile;
+    if (closeFile(file) < 0)
         throwSystemError(lastSystemError());
 }
 
@@ -299,29 +366,26 @@ void TextFile::flush()
 void TextFile::writeOut(const char *data, std::size_t size)
 {
 #ifndef _WIN32
-    std::optional<SigpipeGuard> sigpipe;
-    if (m_stream)
-        sigpipe.emplace();
+    WriteSignalGuard signals;
 #endif
     while (size > 0) {
 #ifdef _WIN32
-        const long long written = writeAt(m_fd, data, size, m_offset);
+        const long long written = writeAt(m_file, data, size, m_offset);
 #else
-        // A file with positions is written at them, a stream in sequence. A regular file, the
-        // usual case, so costs no system call beyond open, write and close.
-        const long long written = m_stream ? writeStream(m_fd, data, size) : writeAt(m_fd, data, size, m_offset);
+        // A file with positions is written at them, a stream in sequence: a pipe or a terminal
+        // shows itself by the first write failing with ESPIPE, before any byte is written.
+        const long long written = m_stream ? writeStream(m_file, data, size) : writeAt(m_file, data, size, m_offset);
 #endif
         if (written < 0) {
             const int error = lastSystemError();
-            if (errno == EINTR)
-                continue;
 #ifndef _WIN32
+            if (error == EINTR)
+                continue;
             if (error == ESPIPE && !m_stream) {
-                // A pipe or the like: from now on in sequence, with SIGPIPE held off, and waiting
-                // for its reader like any other write.
+                // A pipe or the like: from now on in sequence, and waiting for its reader like
+                // any other write.
                 m_stream = true;
-                sigpipe.emplace();
-                if (!m_blocking && !makeBlocking(m_fd))
+                if (!m_blocking && !makeBlocking(m_file))
                     throwSystemError(errno);
                 m_blocking = true;
                 continue;
@@ -329,13 +393,12 @@ void TextFile::writeOut(const char *data, std::size_t size)
             if ((error == EAGAIN || error == EWOULDBLOCK) && !m_blocking) {
                 // Only the open was meant not to block: a busy device (a printer) is waited
                 // for, as after a plain open.
-                if (!makeBlocking(m_fd))
+                if (!makeBlocking(m_file))
                     throwSystemError(errno);
                 m_blocking = true;
                 continue;
             }
-            if (error == EPIPE && sigpipe)
-                sigpipe->raised();
+            signals.failed(error);
 #endif
             throwSystemError(error);
         }

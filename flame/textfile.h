@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -35,9 +36,6 @@ private:
 // The user-facing message for a run-time error code, without a final period.
 std::string ioErrorMessage(int code);
 
-// The run-time error code for an operating-system error number; unmapped numbers stay as they are.
-int ioErrorCode(int systemError);
-
 // Buffered output of an 8-bit text file whose lines end in CR LF; every step throws InOutError on failure.
 class TextFile
 {
@@ -50,7 +48,10 @@ public:
     TextFile(const TextFile &) = delete;
     TextFile &operator=(const TextFile &) = delete;
 
-    // Creates the file, or truncates an existing one, for writing.
+    // Creates the file, or empties an existing one, for writing. Two TextFiles never write one
+    // file at once: a regular file is emptied only once another writing it has closed it, and
+    // keeps the next waiting until it is closed in turn; on Windows the second fails at once
+    // with a sharing violation.
     void rewrite();
     // Appends text as it stands.
     void write(std::string_view text)
@@ -86,7 +87,7 @@ public:
 private:
     void requireOpen() const
     {
-        if (m_fd < 0)
+        if (m_file == NoFile)
             throwNotOpen();
     }
     [[noreturn]] static void throwNotOpen();
@@ -94,8 +95,10 @@ private:
     void flush();
     void writeOut(const char *data, std::size_t size);
 
+    static constexpr std::intptr_t NoFile = -1;
+
     std::filesystem::path::string_type m_path; // as the system takes it: no copy of the path's parts
-    int m_fd = -1;
+    std::intptr_t m_file = NoFile; // the file descriptor, or on Windows the file's HANDLE
     long long m_offset = 0;  // where the next write goes in a file that has positions
     bool m_stream = false;   // a pipe or the like: no positions, and its reader may go away
     bool m_blocking = false; // made blocking; opened non-blocking, so that a FIFO without a reader fails at once

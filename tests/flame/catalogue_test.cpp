@@ -3,21 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace flame;
-
-namespace {
-
-std::string lastGridLine(const std::string &grid)
-{
-    return grid.substr(grid.rfind("\r\n") + 2);
-}
-
-} // namespace
 
 TEST(Catalogue, SectionsHoldTheirItemsInOrder)
 {
@@ -59,12 +49,13 @@ TEST(Catalogue, CaptionsAndLinesKeepTheirExactText)
         {70, "All of the above", "[x] All of the above", "[ ] All of the above"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(caption(c.item), c.caption);
-        EXPECT_EQ(line(c.item, true), c.marked);
-        EXPECT_EQ(line(c.item, false), c.unmarked);
+        const FlameItem &item = FlameCatalogue[c.item - 1];
+        EXPECT_EQ(item.caption, c.caption);
+        EXPECT_EQ(item.markedLine, c.marked);
+        EXPECT_EQ(item.unmarkedLine, c.unmarked);
     }
-    EXPECT_EQ(caption(16), "AOLer/Euronetter/PIer/MSNetter");
-    EXPECT_EQ(caption(21), "Other:");
+    EXPECT_EQ(FlameCatalogue[16 - 1].caption, "AOLer/Euronetter/PIer/MSNetter");
+    EXPECT_EQ(FlameCatalogue[21 - 1].caption, "Other:");
 }
 
 TEST(Catalogue, SlogansAndSignature)
@@ -79,70 +70,10 @@ TEST(Catalogue, OutOfRangeArgumentsThrow)
 {
     FlameSelection selection;
     const FlameSelection &constSelection = selection;
-    EXPECT_THROW(caption(0), std::out_of_range);
-    EXPECT_THROW(caption(71), std::out_of_range);
-    EXPECT_THROW(line(21, true), std::out_of_range);
-    EXPECT_THROW(line(71, false), std::out_of_range);
     EXPECT_THROW(heading(0), std::out_of_range);
     EXPECT_THROW(heading(5), std::out_of_range);
     EXPECT_THROW(slogan(-1), std::out_of_range);
     EXPECT_THROW(slogan(10), std::out_of_range);
     EXPECT_THROW(selection.Checked[0] = true, std::out_of_range);
     EXPECT_THROW((void)constSelection.Checked[71], std::out_of_range);
-}
-
-TEST(RenderGrid, NothingTickedIsTheTemplate)
-{
-    FlameSelection selection;
-    selection.OtherText = "ignored while item 21 is unticked";
-    const std::string grid = renderGrid(selection);
-    EXPECT_EQ(grid, GreetingGrid);
-    EXPECT_EQ(lastGridLine(grid), "[ ] Other: ");
-}
-
-TEST(RenderGrid, EveryBoxTicked)
-{
-    FlameSelection selection;
-    for (int n = 1; n <= GridItemCount; ++n)
-        selection.Checked[n] = true;
-    const std::string grid = renderGrid(selection);
-    EXPECT_EQ(grid.size(), 380u);
-    EXPECT_EQ(grid.find("[ ]"), std::string::npos);
-    std::size_t marked = 0;
-    for (std::size_t at = grid.find("[X]"); at != std::string::npos; at = grid.find("[X]", at + 1))
-        ++marked;
-    EXPECT_EQ(marked, 21u);
-    EXPECT_EQ(lastGridLine(grid), "[X] Other: ");
-}
-
-TEST(RenderGrid, OtherTextFollowsOnlyATickedOtherBox)
-{
-    FlameSelection selection;
-    selection.OtherText = "Total fuckup";
-    selection.Checked[21] = true;
-    EXPECT_EQ(lastGridLine(renderGrid(selection)), "[X] Other: Total fuckup");
-
-    selection.OtherText.clear();
-    EXPECT_EQ(lastGridLine(renderGrid(selection)), "[X] Other: ");
-
-    selection.OtherText = "Total fuckup";
-    selection.Checked[21] = false;
-    EXPECT_EQ(renderGrid(selection), GreetingGrid);
-}
-
-TEST(RenderGrid, EachBoxChangesOnlyItsOwnOffset)
-{
-    for (int n = 1; n <= GridItemCount; ++n) {
-        FlameSelection selection;
-        selection.Checked[n] = true;
-        const std::string grid = renderGrid(selection);
-        ASSERT_EQ(grid.size(), GreetingGrid.size());
-        std::vector<std::size_t> changed;
-        for (std::size_t i = 0; i < grid.size(); ++i) {
-            if (grid[i] != GreetingGrid[i])
-                changed.push_back(i);
-        }
-        EXPECT_EQ(changed, std::vector<std::size_t>{GridBoxOffsets[n - 1]}) << "item " << n;
-        EXPECT_EQ(grid[GridBoxOffsets[n - 1]], 'X');
-    }
 }

@@ -9,20 +9,34 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <numeric>
-#include <pthread.h>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <chrono>
+#include <csignal>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#endif
 
 using namespace flame;
 namespace fs = std::filesystem;
@@ -45,6 +59,15 @@ std::pair<std::string, std::string> splitSignature(const std::string &letter)
     return {letter.substr(0, start), letter.substr(start)};
 }
 
+unsigned long processId()
+{
+#ifdef _WIN32
+    return ::GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+}
+
 bool isSignature(const std::string &lastLine)
 {
     return std::any_of(Slogans.begin(), Slogans.end(), [&](std::string_view slogan) {
@@ -58,12 +81,16 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path()
-                / ("frimp-writer-" + std::to_string(::getpid()) + "-"
+                / ("frimp-writer-" + std::to_string(processId()) + "-"
                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(m_dir, error);
+    }
 
     // Runs WriteFlame and returns the error code it raised, or 0.
     static int writeFailureCode(const fs::path &target, const FlameSelection &selection = {})
@@ -113,6 +140,34 @@ TEST_F(Writer, LettersMatchTheirExpectedFiles)
     }
 }
 
+TEST_F(Writer, EachTickMarksItsOwnBoxAndNoOther)
+{
+    const std::string nothing = readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt");
+    const std::size_t grid = nothing.find(GreetingGrid);
+    ASSERT_NE(grid, std::string::npos);
+    for (int n = 1; n <= ItemCount; ++n) {
+        FlameSelection selection;
+        selection.Checked[n] = true;
+        WriteFlame(m_dir / "letter.txt", selection);
+        const std::string body = splitSignature(readFile(m_dir / "letter.txt")).first;
+        ASSERT_EQ(body.size(), nothing.size()) << "item " << n;
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (body[i] != nothing[i])
+                changed.push_back(i);
+        }
+        ASSERT_EQ(changed.size(), 1u) << "item " << n;
+        const std::size_t at = changed.front();
+        EXPECT_EQ(body[at], n == ItemCount ? 'x' : 'X') << "item " << n;
+        if (n <= GridItemCount) {
+            EXPECT_EQ(at, grid + GridBoxOffsets[n - 1]) << "item " << n;
+        } else {
+            const std::size_t start = body.rfind("\r\n", at) + 2;
+            EXPECT_EQ(body.substr(start, body.find("\r\n", at) - start), FlameCatalogue[n - 1].markedLine);
+        }
+    }
+}
+
 TEST_F(Writer, OtherTextIsWrittenByteForByte)
 {
     FlameSelection selection;
@@ -154,32 +209,126 @@ TEST_F(Writer, FailuresCarryTheRuntimeCodeAndMessage)
 {
     fs::create_directory(m_dir / "folder");
     std::ofstream(m_dir / "plain-file") << "x";
+#ifdef _WIN32
+    // Another program has this file open and lets no one else write it meanwhile.
+    std::ofstream(m_dir / "in-use.txt") << "x";
+    const HANDLE inUse = ::CreateFileW((m_dir / "in-use.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
+#endif
 
     struct Case
     {
         fs::path target;
+        int systemError;
         int code;
         const char *message;
     };
     const Case cases[] = {
-        {m_dir / "missing" / "letter.txt", 3, "Invalid filename"},
-        {m_dir / "plain-file" / "letter.txt", 3, "Invalid filename"},
-        {m_dir / "folder", 5, "File access denied"},
-        {"/dev/full", 101, "Disk full"},
+#ifdef _WIN32
+        {m_dir / "missing" / "letter.txt", ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
+        {m_dir / "plain-file" / "letter.txt", ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
+        {m_dir / "folder", ERROR_ACCESS_DENIED, 5, "File access denied"},
+        {m_dir / "in-use.txt", ERROR_SHARING_VIOLATION, 32, "I/O error 32"},
+        {m_dir / "what?.txt", ERROR_INVALID_NAME, 123, "I/O error 123"},
+#else
+        {m_dir / "missing" / "letter.txt", ENOENT, 3, "Invalid filename"},
+        {m_dir / "plain-file" / "letter.txt", ENOTDIR, 3, "Invalid filename"},
+        {m_dir / "folder", EISDIR, 5, "File access denied"},
+#endif
     };
     for (const Case &c : cases) {
         try {
             WriteFlame(c.target, FlameSelection{});
             ADD_FAILURE() << c.target << " was written";
         } catch (const InOutError &error) {
+            EXPECT_EQ(error.systemError(), c.systemError) << c.target;
             EXPECT_EQ(error.code(), c.code) << c.target;
             EXPECT_STREQ(error.what(), c.message) << c.target;
         }
     }
+#ifdef _WIN32
+    ::CloseHandle(inUse);
+    EXPECT_EQ(readFile(m_dir / "in-use.txt"), "x");
+#endif
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
     EXPECT_FALSE(fs::exists(m_dir / "folder" / "letter.txt"));
 }
 
+TEST_F(Writer, AReadOnlyFileIsAccessDenied)
+{
+    const fs::path target = m_dir / "letter.txt";
+    std::ofstream(target) << "x";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // Write access again afterwards: Windows removes no read-only file.
+    const auto restore = [&] { fs::permissions(target, fs::perms::owner_write, fs::perm_options::add); };
+    // Root writes read-only files as it writes any, on Linux and under wine.
+    if (std::fstream(target, std::ios::in | std::ios::out).is_open()) {
+        restore();
+        GTEST_SKIP() << "this user may write read-only files";
+    }
+    const int code = writeFailureCode(target);
+    restore();
+
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(readFile(target), "x");
+}
+
+TEST_F(Writer, AFullDiskIsDiskFull)
+{
+#ifdef _WIN32
+    // Wine shows the Unix root as drive Z:, and in it the device that is always full.
+    const fs::path full = "Z:\\dev\\full";
+    constexpr int systemError = ERROR_DISK_FULL;
+#else
+    const fs::path full = "/dev/full";
+    constexpr int systemError = ENOSPC;
+#endif
+    if (!std::fstream(full, std::ios::in | std::ios::out).is_open())
+        GTEST_SKIP() << "no device that is always full at " << full;
+    try {
+        WriteFlame(full, FlameSelection{});
+        ADD_FAILURE() << full << " was written";
+    } catch (const InOutError &error) {
+        EXPECT_EQ(error.systemError(), systemError);
+        EXPECT_EQ(error.code(), 101);
+        EXPECT_STREQ(error.what(), "Disk full");
+    }
+}
+
+#ifdef _WIN32
+TEST_F(Writer, AFullRunTimeFileTableIsNoHindrance)
+{
+    // The writer opens files through Windows, not the C run time: with the run time's own table
+    // of files full, where a letter once failed with "I/O error 0", it is written all the same.
+    std::vector<int> held;
+    for (int fd; held.size() < 100000 && (fd = ::_open("NUL", _O_WRONLY)) >= 0;)
+        held.push_back(fd);
+    const int openError = errno;
+    const int code = writeFailureCode(m_dir / "letter.txt");
+    for (const int fd : held)
+        ::_close(fd);
+
+    ASSERT_TRUE(openError == EMFILE || openError == ENFILE) << held.size() << " files open: " << std::strerror(openError);
+    EXPECT_EQ(code, 0);
+    const std::string nothing = readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt");
+    EXPECT_EQ(readFile(m_dir / "letter.txt").substr(0, nothing.size()), nothing);
+}
+
+TEST_F(Writer, AFileBeingWrittenIsLeftToItsWriter)
+{
+    // Two writers of one name at once: the second fails at once, and the first writes on,
+    // neither cut short nor mixed with the other's letter.
+    const fs::path target = m_dir / "letter.txt";
+    TextFile first(target);
+    first.rewrite();
+    first.writeLine("first");
+    EXPECT_EQ(writeFailureCode(target), 32);
+    first.writeLine("still first");
+    first.close();
+    EXPECT_EQ(readFile(target), "first\r\nstill first\r\n");
+}
+#else // descriptor and file-size limits, forked writers, FIFOs, signals and leases: POSIX only
 TEST_F(Writer, TooManyOpenFiles)
 {
     rlimit saved{};
@@ -202,22 +351,103 @@ TEST_F(Writer, TooManyOpenFiles)
     EXPECT_FALSE(fs::exists(m_dir / "letter.txt"));
 }
 
-TEST_F(Writer, WhatWasWrittenBeforeAFailureStays)
+TEST_F(Writer, AFileSizeLimitIsAnErrorNotTheProgramsEnd)
 {
-    // A file-size limit stops the write part-way through, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit lowered = saved;
-    lowered.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    const int code = writeFailureCode(m_dir / "letter.txt");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
+    // Past a file-size limit a write raises SIGXFSZ, whose default action ends the whole
+    // process; the writer must not rely on its caller to have changed that. The limit stops
+    // the letter part-way through, as a full disk would: what was written before stays. In a
+    // child process, as a writer that let the signal through would end the test program too.
+    const fs::path target = m_dir / "letter.txt";
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit lowered{};
+        ::getrlimit(RLIMIT_FSIZE, &lowered);
+        lowered.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+        int result[4] = {};
+        try {
+            WriteFlame(target, FlameSelection{});
+        } catch (const InOutError &error) {
+            result[0] = error.code();
+            result[1] = error.systemError();
+        }
+        sigset_t mask;
+        sigset_t pending;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+        ::sigpending(&pending);
+        result[2] = sigismember(&mask, SIGXFSZ);
+        result[3] = sigismember(&pending, SIGXFSZ);
+        (void)!::write(report[1], result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int result[4] = {-1, -1, -1, -1};
+    const bool reported = ::read(report[0], result, sizeof result) == sizeof result;
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
 
-    EXPECT_EQ(code, EFBIG);
-    EXPECT_EQ(ioErrorMessage(code), "I/O error " + std::to_string(EFBIG));
-    EXPECT_EQ(readFile(m_dir / "letter.txt"), readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt").substr(0, 100));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(reported);
+    // "I/O error 27", the system's "File too large".
+    EXPECT_EQ(result[0], EFBIG);
+    EXPECT_EQ(result[1], EFBIG);
+    EXPECT_EQ(result[2], 0) << "SIGXFSZ left blocked";
+    EXPECT_EQ(result[3], 0) << "SIGXFSZ left pending";
+    EXPECT_EQ(readFile(target), readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt").substr(0, 100));
+}
+
+TEST_F(Writer, TwoWritersAtOnceLeaveOneWholeLetter)
+{
+    // Two programs save to the same name at the same moment, one a short letter and one long
+    // enough to take several writes; each pair starts from the file the last pair left.
+    FlameSelection shortLetter;
+    FlameSelection longLetter;
+    longLetter.Checked[OtherItem] = true;
+    longLetter.OtherText.assign(20000, 'x');
+    WriteFlame(m_dir / "short.txt", shortLetter);
+    WriteFlame(m_dir / "long.txt", longLetter);
+    const std::string bodies[] = {splitSignature(readFile(m_dir / "short.txt")).first,
+                                  splitSignature(readFile(m_dir / "long.txt")).first};
+    const auto isWholeLetter = [&](const std::string &content) {
+        return std::any_of(std::begin(bodies), std::end(bodies), [&](const std::string &body) {
+            return content.size() > body.size() && content.starts_with(body) && isSignature(content.substr(body.size()));
+        });
+    };
+
+    const fs::path target = m_dir / "letter.txt";
+    constexpr int Pairs = 100;
+    int broken = 0;
+    for (int pair = 0; pair < Pairs; ++pair) {
+        // Both wait at a gate that opens for the two at once.
+        int gate[2];
+        ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
+        pid_t writers[2];
+        for (int i = 0; i < 2; ++i) {
+            writers[i] = ::fork();
+            if (writers[i] == 0) {
+                ::close(gate[1]);
+                char none;
+                (void)!::read(gate[0], &none, 1);
+                ::_exit(writeFailureCode(target, i == 0 ? shortLetter : longLetter) == 0 ? 0 : 1);
+            }
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t writer : writers) {
+            int status = 0;
+            ASSERT_GT(writer, 0);
+            ::waitpid(writer, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+        }
+        if (!isWholeLetter(readFile(target)))
+            ++broken;
+    }
+    EXPECT_EQ(broken, 0) << broken << " of " << Pairs << " files held no whole letter";
 }
 
 TEST_F(Writer, AFifoWithoutReaderFailsInsteadOfHanging)
@@ -353,6 +583,8 @@ TEST_F(Writer, AFileUnderALeaseIsWrittenOnceTheHolderLetsGo)
     EXPECT_EQ(body, readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt"));
 }
 
+#endif
+
 TEST_F(Writer, SignatureIsDrawnAfterReseedingFromTheClock)
 {
     const std::uint32_t before = timeOfDayMillis();
@@ -384,6 +616,18 @@ TEST(InOutErrorFromSystem, OnlyMappedErrorsTakeTheTablesMessages)
     };
     const auto io = [](int n) { return "I/O error " + std::to_string(n); };
     const Case cases[] = {
+#ifdef _WIN32
+        {ERROR_FILE_NOT_FOUND, 2, "File not found"},
+        {ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
+        {ERROR_TOO_MANY_OPEN_FILES, 4, "Too many open files"},
+        {ERROR_ACCESS_DENIED, 5, "File access denied"},
+        {ERROR_HANDLE_DISK_FULL, 101, "Disk full"},
+        {ERROR_DISK_FULL, 101, "Disk full"},
+        // Numbers that equal a code of the table but mean something else.
+        {ERROR_TOO_MANY_SEMAPHORES, 100, io(100)},
+        {ERROR_EXCL_SEM_ALREADY_OWNED, 101, io(101)},
+        {ERROR_SHARING_VIOLATION, 32, io(32)},
+#else
         {ENOENT, 3, "Invalid filename"},
         {ENOTDIR, 3, "Invalid filename"},
         {EMFILE, 4, "Too many open files"},
@@ -397,6 +641,7 @@ TEST(InOutErrorFromSystem, OnlyMappedErrorsTakeTheTablesMessages)
         {ENETUNREACH, ENETUNREACH, io(ENETUNREACH)},
         {EISCONN, EISCONN, io(EISCONN)},
         {EPIPE, EPIPE, io(EPIPE)},
+#endif
     };
     for (const Case &c : cases) {
         const InOutError error = InOutError::fromSystemError(c.systemError);

@@ -45,7 +45,7 @@ namespace {
 
 QString captionOf(int item)
 {
-    const std::string_view caption = flame::caption(item);
+    const std::string_view caption = flame::FlameCatalogue[std::size_t(item - 1)].caption;
     return QString::fromLatin1(caption.data(), qsizetype(caption.size()));
 }
 
