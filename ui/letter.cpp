@@ -264,35 +264,13 @@ flame::FlameSelection TfrmMain::selection() const
     return selection;
 }
 
-QStringList TfrmMain::nameFilters(const QString &filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString name = parts[i].trimmed();
-        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        // The name usually shows its own patterns; the dialog reads them from the final
-        // parentheses, so those are rebuilt from the patterns that apply.
-        const QString shown = QStringLiteral(" (") + patterns.join(u';') + u')';
-        if (name.endsWith(shown))
-            name.chop(shown.size());
-        // "*.*" stands for every file, with or without an extension.
-        for (QString &pattern : patterns) {
-            pattern = pattern.trimmed();
-            if (pattern == u"*.*")
-                pattern = QStringLiteral("*");
-        }
-        filters << name + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    }
-    return filters;
-}
-
 void TfrmMain::Button1Click()
 {
-    prepareSaveDialog();
-    if (!SaveDialog1->askFileName(m_saveFileName))
+    // SaveDialog1, made for this run alone.
+    const QString fileName = askSaveFileName(this, m_saveFileName);
+    if (fileName.isEmpty())
         return;
-    m_saveFileName = SaveDialog1->chosenFile();
+    m_saveFileName = fileName;
 
     const QByteArray path = QFile::encodeName(m_saveFileName);
     flame::WriteFlame(std::filesystem::path(path.toStdString()), selection());
@@ -349,13 +327,6 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                     reveal(control);
             });
         }
-        break;
-    case QEvent::Enter:
-    case QEvent::FocusIn:
-        // The pointer or the keyboard has come to "Create...": its dialog is made now, once the
-        // loop is idle, so that the press opens it as quickly as every later one.
-        if (watched == Button1 && !SaveDialog1)
-            QTimer::singleShot(0, this, &TfrmMain::prepareSaveDialog);
         break;
     case QEvent::KeyPress:
         // Enter presses the focused button as Space does, and like Space it does not repeat
@@ -456,21 +427,6 @@ void TfrmMain::createStatusBar()
     // Cut off rather than hold the window wide.
     credit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(credit, 1);
-}
-
-void TfrmMain::prepareSaveDialog()
-{
-    if (SaveDialog1)
-        return;
-    SaveDialog1 = new SaveDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    // Qt's own dialog behaves the same on every desktop; the platform's would not honour every
-    // option below.
-    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilters(nameFilters(QString::fromLatin1(SaveFilter)));
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
 }
 
 void TfrmMain::setFocusOrder()

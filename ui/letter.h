@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <array>
 
@@ -15,7 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
-class SaveDialog;
 
 namespace flame {
 struct FlameSelection;
@@ -43,12 +41,6 @@ public:
     // The full path confirmed in the last save dialog; empty until then.
     QString saveFileName() const { return m_saveFileName; }
 
-    // Filter of the save dialog: pairs of name and patterns, all separated by "|".
-    static constexpr char SaveFilter[] = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
-
-    // Converts a filter of that form to the dialog's name filters, "Name (patterns)".
-    static QStringList nameFilters(const QString &filter);
-
 private Q_SLOTS:
     // "Create...": asks for a file name and writes the letter there. Errors propagate.
     void Button1Click();
@@ -64,7 +56,6 @@ protected:
 private:
     void createContent();
     void createStatusBar();
-    void prepareSaveDialog();
     void setFocusOrder();
     void placeWindow();
     void settlePlacement();
@@ -79,10 +70,6 @@ private:
     QPushButton *Button2 = nullptr;
     QPushButton *Button3 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
-    // Made once "Create..." has the pointer over it or the focus, or at the latest when it is
-    // pressed: Qt's file dialog costs more to build, in time and memory, than all the rest of
-    // the window, and most runs would never show it.
-    SaveDialog *SaveDialog1 = nullptr;
 
     QPointer<QDialog> m_aboutBox;
     QString m_saveFileName;

@@ -38,7 +38,9 @@ struct SaveDialogSeen
 {
     QString className;
     QString objectName;
-    bool modal = false;
+    QString title;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget *parent = nullptr;
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
     QStringList nameFilters;
     QString selectedNameFilter;
@@ -61,7 +63,9 @@ inline void noteDialog(QWidget *modal, SaveDialogSeen *seen)
     if (!dialog)
         return;
     seen->objectName = dialog->objectName();
-    seen->modal = dialog->isModal();
+    seen->title = dialog->windowTitle();
+    seen->modality = dialog->windowModality();
+    seen->parent = dialog->parentWidget();
     seen->acceptMode = dialog->acceptMode();
     seen->nameFilters = dialog->nameFilters();
     seen->selectedNameFilter = dialog->selectedNameFilter();

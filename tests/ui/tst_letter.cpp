@@ -139,10 +139,8 @@ private slots:
     void focusedControlIsShown();
     void enterPressesFocusedButton_data();
     void enterPressesFocusedButton();
-    void saveFilter_data();
-    void saveFilter();
-    void saveDialogReadyBeforePress_data();
-    void saveDialogReadyBeforePress();
+    void saveDialogOnlyWhileAsked_data();
+    void saveDialogOnlyWhileAsked();
     void createCancelled();
     void createTwiceOffersFirstPath();
     void clearThenCreate();
@@ -606,45 +604,21 @@ void TestLetter::enterPressesFocusedButton()
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
-void TestLetter::saveFilter_data()
+void TestLetter::saveDialogOnlyWhileAsked_data()
 {
-    QTest::addColumn<QString>("filter");
-    QTest::addColumn<QStringList>("nameFilters");
-
-    QTest::newRow("the dialog's") << QString::fromLatin1(TfrmMain::SaveFilter)
-                                  << QStringList{u"Text Files (*.txt)"_s, u"All Files (*)"_s};
-    QTest::newRow("name without patterns") << u"Letters|*.txt;*.flm"_s
-                                           << QStringList{u"Letters (*.txt *.flm)"_s};
-    QTest::newRow("odd entry left out") << u"Text (*.txt)|*.txt|Stray"_s << QStringList{u"Text (*.txt)"_s};
-}
-
-void TestLetter::saveFilter()
-{
-    QFETCH(QString, filter);
-    QFETCH(QStringList, nameFilters);
-    QCOMPARE(TfrmMain::nameFilters(filter), nameFilters);
-}
-
-void TestLetter::saveDialogReadyBeforePress_data()
-{
-    QTest::addColumn<QString>("control");
     QTest::addColumn<Approach>("approach");
-    QTest::addColumn<bool>("made");
 
-    QTest::newRow("focus on Create...") << u"Button1"_s << Approach::Focus << true;
-    QTest::newRow("pointer over Create...") << u"Button1"_s << Approach::Pointer << true;
-    QTest::newRow("focus on Clear") << u"Button2"_s << Approach::Focus << false;
-    QTest::newRow("pointer over About...") << u"Button3"_s << Approach::Pointer << false;
+    QTest::newRow("focus on Create...") << Approach::Focus;
+    QTest::newRow("pointer over Create...") << Approach::Pointer;
 }
 
-// The save dialog is made once the user comes to "Create...", before the press, and not before.
-void TestLetter::saveDialogReadyBeforePress()
+// The save dialog exists only while it asks: a dialog made ahead, hidden, would speak to screen
+// readers from its hidden window as the user comes to "Create...".
+void TestLetter::saveDialogOnlyWhileAsked()
 {
-    QFETCH(QString, control);
     QFETCH(Approach, approach);
-    QFETCH(bool, made);
 
-    const auto dialog = [this] { return m_window->findChild<QFileDialog *>(u"SaveDialog1"_s); };
+    const auto dialog = [this] { return m_window->findChild<QFileDialog *>(); };
     // Whatever was left for the event loop has run once this, queued after it, has.
     const auto settle = [this] {
         bool settled = false;
@@ -659,20 +633,20 @@ void TestLetter::saveDialogReadyBeforePress()
     QVERIFY(settle());
     QVERIFY2(!dialog(), "made at start");
 
-    auto *target = find<QWidget>(control);
-    QVERIFY(wholeInView(target));
+    auto *button = find<QWidget>(u"Button1"_s);
+    QVERIFY(wholeInView(button));
     if (approach == Approach::Focus)
-        target->setFocus(Qt::TabFocusReason);
+        button->setFocus(Qt::TabFocusReason);
     else
-        QTest::mouseMove(target);
+        QTest::mouseMove(button);
+    QVERIFY(settle());
+    QVERIFY2(!dialog(), "made before the press");
 
-    if (made) {
-        QTRY_VERIFY(dialog());
-        QVERIFY(!dialog()->isVisible());
-    } else {
-        QVERIFY(settle());
-        QVERIFY(!dialog());
-    }
+    SaveDialogSeen seen;
+    QVERIFY(create({cancelSave(&seen)}));
+    QCOMPARE(seen.objectName, u"SaveDialog1");
+    QVERIFY(settle());
+    QVERIFY2(!dialog(), "kept after the run");
 }
 
 void TestLetter::createCancelled()
@@ -684,9 +658,12 @@ void TestLetter::createCancelled()
     SaveDialogSeen seen;
     QVERIFY(create({cancelSave(&seen)}));
 
-    QCOMPARE(seen.className, u"SaveDialog");
+    // Qt's widget dialog, mended: the offscreen platform offers no dialog of its own.
+    QCOMPARE(seen.className, u"WidgetSaveDialog");
     QCOMPARE(seen.objectName, u"SaveDialog1");
-    QVERIFY(seen.modal);
+    QCOMPARE(seen.title, u"Save As");
+    QCOMPARE(seen.modality, Qt::WindowModal);
+    QCOMPARE(seen.parent, m_window.get());
     QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
     QCOMPARE(seen.nameFilters, (QStringList{u"Text Files (*.txt)"_s, u"All Files (*)"_s}));
     QCOMPARE(seen.selectedNameFilter, u"Text Files (*.txt)");
