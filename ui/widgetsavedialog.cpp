@@ -75,28 +75,32 @@ void WidgetSaveDialog::accept()
         return;
     }
 
+    // Every name is read here, not by QFileDialog::accept(), which reads it otherwise than the
+    // user means it:
+    // - It takes quotes in the name as separating several names, even when it saves one file,
+    //   and saves to one of those pieces ("Letter to "Bob"" replaces Bob.txt). Quotes are legal
+    //   in file names: here the name is the name of one file.
+    // - It looks for a folder of a relative name, and decides whether the name gets the default
+    //   suffix, in the program's working folder, not in the folder shown.
+    // - It silently refuses a name longer than the folder allows, and stays open with no word
+    //   why. Such a name goes on to be written, and the error says what is wrong with it.
     const QString name = m_nameEdit->text();
+    if (name.isEmpty())
+        return;
     QString path;
-    if (!m_offeredName.isEmpty() && name == m_offeredName && directory() == m_offeredFolder) {
+    if (name == m_offeredName && directory() == m_offeredFolder) {
         // The file offered, confirmed as it stands, is that very file: the default suffix is for
         // names the user types.
         path = m_offeredFolder.absoluteFilePath(name);
-    } else if (const QString typed = typedFile(name); !name.isEmpty() && QFileInfo(typed).isDir()) {
-        // A folder's name opens the folder. Qt's dialog looks for a folder of a relative name in
-        // the program's working folder, not in the one shown, and would save beside it.
-        setDirectory(typed);
-        m_nameEdit->clear();
-        return;
-    } else if (name.contains(u'"')) {
-        // Qt's dialog reads quotes in the name field as separating several names, even when it
-        // saves one file, and would save to one of those pieces. Quotes are legal in file names:
-        // here such a name is the name of one file.
+    } else {
         path = pickedFile();
         if (path.isEmpty())
-            path = typed;
-    } else {
-        QFileDialog::accept();
-        return;
+            path = typedFile(name);
+        if (QFileInfo(path).isDir()) {
+            setDirectory(path);
+            m_nameEdit->clear();
+            return;
+        }
     }
 
     m_chosenFile = path;

@@ -81,7 +81,7 @@ inline void noteDialog(QWidget *modal, SaveDialogSeen *seen)
 }
 
 // A step that types a name into the save dialog's name field, as a user would, and confirms it
-// with Return; an empty name confirms what the dialog offers.
+// with Return; an empty name confirms what the dialog offers. The dialog must close.
 inline ModalScript::Step saveAs(const QString &name, SaveDialogSeen *seen = nullptr)
 {
     return [name, seen](QWidget *modal) {
@@ -96,6 +96,7 @@ inline ModalScript::Step saveAs(const QString &name, SaveDialogSeen *seen = null
             QTest::keyClicks(edit, name);
         }
         QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY2(!modal->isVisible(), "the save dialog stayed open");
     };
 }
 

@@ -145,6 +145,7 @@ private slots:
     void createTwiceOffersFirstPath();
     void clearThenCreate();
     void otherTextOnlyWhenTicked();
+    void writeErrorShowsBoxAndGoesOn_data();
     void writeErrorShowsBoxAndGoesOn();
     void otherFieldKeepsOneLine_data();
     void otherFieldKeepsOneLine();
@@ -764,26 +765,39 @@ void TestLetter::otherTextOnlyWhenTicked()
     QCOMPARE(letterLines(path(u"other.txt"_s)).value(9), "[X] Other: " + longText.toLatin1());
 }
 
+void TestLetter::writeErrorShowsBoxAndGoesOn_data()
+{
+    QTest::addColumn<QString>("name"); // typed, in the test's folder
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("missing folder") << u"missing/letter"_s << ENOENT;
+    // Longer than a name may be: the dialog lets it through to be written, as any other name.
+    QTest::newRow("300 characters") << QString(300, u'x') << ENAMETOOLONG;
+}
+
 void TestLetter::writeErrorShowsBoxAndGoesOn()
 {
+    QFETCH(QString, name);
+    QFETCH(int, error);
+
     QTest::mouseClick(box(5), Qt::LeftButton);
-    const QString missing = path(u"missing/letter"_s);
+    const QString typed = path(name);
 
     ErrorBoxSeen seen;
-    QVERIFY(create({saveAs(missing), closeErrorBox(seen)}));
+    QVERIFY(create({saveAs(typed), closeErrorBox(seen)}));
     QCOMPARE(seen.className, u"QMessageBox");
     QCOMPARE(seen.text, u"Invalid filename.");
-    QCOMPARE(seen.informativeText, QString::fromLocal8Bit(std::strerror(ENOENT))); // the folder is missing
+    QCOMPARE(seen.informativeText, QString::fromLocal8Bit(std::strerror(error)));
     QCOMPARE(seen.title, u"Frimp v1.0");
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{u"OK"_s});
-    QVERIFY(!QFile::exists(path(u"missing"_s)));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
 
     // The program goes on with the window as it was.
     QVERIFY(m_window->isVisible());
     QVERIFY(box(5)->isChecked());
     QCOMPARE(find<QLineEdit>(u"Edit1"_s)->text(), u"Total fuckup");
-    QCOMPARE(m_window->saveFileName(), missing + u".txt"_s);
+    QCOMPARE(m_window->saveFileName(), typed + u".txt"_s);
 
     QVERIFY(create({saveAs(path(u"after.txt"_s))}));
     const QList<QByteArray> lines = letterLines(path(u"after.txt"_s));

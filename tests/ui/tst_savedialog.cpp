@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QWindow>
 
@@ -184,7 +185,8 @@ void TestSaveDialog::cleanup()
 void TestSaveDialog::namesAsTyped_data()
 {
     // Names typed or picked while the dialog shows the folder "shown", beside files whose names
-    // are pieces of them, and folders; "<root>" is the test's folder.
+    // are pieces of them, and folders; "<root>" is the test's folder. The program's working
+    // folder is "work", which holds a folder "notes".
     QTest::addColumn<QStringList>("typed"); // each confirmed with Return
     QTest::addColumn<QString>("picked");    // clicked in the list, then Save, before any typing
     QTest::addColumn<QString>("written");   // under <root>
@@ -208,6 +210,8 @@ void TestSaveDialog::namesAsTyped_data()
     QTest::newRow("picked, no extension") << QStringList() << u"say \"hi\""_s << u"shown/say \"hi\""_s;
     QTest::newRow("folder picked, the file offered still named")
         << QStringList{u"x"_s} << u"plain"_s << u"shown/plain/x.txt"_s;
+    QTest::newRow("name of a folder in the working folder only")
+        << QStringList{u"notes"_s} << QString() << u"shown/notes.txt"_s;
 }
 
 void TestSaveDialog::namesAsTyped()
@@ -217,8 +221,11 @@ void TestSaveDialog::namesAsTyped()
     QFETCH(QString, written);
 
     QDir root(m_dir->path());
-    for (const QString &folder : {u"shown/sub \"dir\""_s, u"shown/plain"_s, u"elsewhere"_s})
+    for (const QString &folder : {u"shown/sub \"dir\""_s, u"shown/plain"_s, u"elsewhere"_s, u"work/notes"_s})
         QVERIFY(root.mkpath(folder));
+    const QString workingFolder = QDir::currentPath();
+    const auto backToWork = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
+    QVERIFY(QDir::setCurrent(path(u"work"_s)));
     for (const QString &name : {u"Bob.txt"_s, u"best.txt"_s, u"my \"best\" letter.txt"_s, u"say \"hi\""_s})
         QVERIFY(writeFile(path(u"shown/"_s + name), name.toUtf8()));
     // The dialog shows "shown" from now on.
