@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "widgetsavedialog.h"
 
+#include "filenameiconprovider.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -18,6 +20,9 @@
 #endif
 
 namespace {
+
+// One for every dialog: it keeps nothing of any, and must outlive each dialog's file list.
+Q_GLOBAL_STATIC(FileNameIconProvider, fileNameIcons)
 
 // "~" or "~user" at the start of a name stands for that home folder, as in Qt's own dialog on
 // Unix; the name is left as it is when there is no such user, and elsewhere.
@@ -47,6 +52,8 @@ QString expandTilde(const QString &name)
 WidgetSaveDialog::WidgetSaveDialog(QWidget *parent, const QString &caption, const QString &directory)
     : QFileDialog(parent, caption, directory)
 {
+    // Before the dialog first takes in the folder it lists.
+    setIconProvider(fileNameIcons());
     // Qt's own widgets, whatever the platform: all that follows works on them.
     setOption(DontUseNativeDialog);
     m_nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

@@ -11,8 +11,8 @@ class QShowEvent;
 
 // Qt's own widget dialog for saving one file, for where the platform offers no dialog of its
 // own, mended where Qt reads what the user named otherwise than a desktop's dialog does: the file
-// written is exactly the one named, typed or picked, relative to the folder shown; and a
-// folder's name opens the folder.
+// written is exactly the one named, typed or picked, relative to the folder shown; a folder's
+// name opens the folder; and listing a folder never waits on reading a file's contents.
 class WidgetSaveDialog : public QFileDialog
 {
     Q_OBJECT

@@ -17,13 +17,22 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 #include <QToolButton>
 #include <QWindow>
 
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +138,48 @@ void closeBy(QWidget *modal, Close how)
     }
 }
 
+// Watches a file held under a lease on fd: once anyone opens the file, notes it and lets go at
+// once, so that they go on rather than wait for the system to break the lease.
+class LeaseWatch
+{
+public:
+    explicit LeaseWatch(int fd)
+        : m_thread([this, fd] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stopped.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stop; })) {
+                // A lease being broken reads as what it is to become.
+                if (::fcntl(fd, F_GETLEASE) != F_WRLCK) {
+                    m_opened = true;
+                    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+                    return;
+                }
+            }
+        })
+    {
+    }
+    ~LeaseWatch() { stop(); }
+
+    // Stops watching; true when someone opened the file.
+    bool stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_stopped.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_opened;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false;
+    bool m_opened = false;
+    std::thread m_thread; // last: it starts once the rest is there
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Close)
@@ -148,6 +199,7 @@ private slots:
     void nothingLeftOnScreen_data();
     void nothingLeftOnScreen();
     void settingsNeitherReadNorWritten();
+    void listingReadsNoContents();
 
 private:
     [[nodiscard]] bool create(QList<ModalScript::Step> steps)
@@ -405,6 +457,37 @@ void TestSaveDialog::settingsNeitherReadNorWritten()
     m_window.reset();
     QCOMPARE(filesUnder(config), before);
     QVERIFY(!QFileInfo::exists(path(u"home/.config"_s)));
+}
+
+void TestSaveDialog::listingReadsNoContents()
+{
+    // A file that another program holds under a lease: opening it waits until that program lets
+    // go, or the system breaks the lease (after 45 s by default), as reading /proc/kmsg waits for
+    // the kernel's next message. Its name tells nothing of its type.
+    QVERIFY(QDir(m_dir->path()).mkdir(u"shown"_s));
+    const QString held = path(u"shown/held"_s);
+    QVERIFY(writeFile(held, "held"));
+    // The holder of a lease is told by SIGIO that someone opens the file; that would end the test.
+    const auto oldHandler = std::signal(SIGIO, SIG_IGN);
+    const auto restoreHandler = qScopeGuard([oldHandler] { std::signal(SIGIO, oldHandler); });
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
+        QSKIP(qPrintable(u"no lease on "_s + held + u": "_s + QString::fromLocal8Bit(std::strerror(errno))));
+    LeaseWatch watch(fd);
+
+    // The dialog opens in the folder of the letter offered, and lists the file with its type.
+    QVERIFY(create({saveAs(path(u"shown/first.txt"_s))}));
+    QVERIFY(create({[&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *model = modal->findChild<QFileSystemModel *>();
+        QVERIFY(dialog && model);
+        dialog->selectNameFilter(u"All Files (*)"_s);
+        QTRY_VERIFY(!model->type(model->index(held)).isEmpty());
+        cancelSave()(modal);
+    }}));
+    QVERIFY2(!watch.stop(), "the dialog opened the file");
 }
 
 int main(int argc, char *argv[])
