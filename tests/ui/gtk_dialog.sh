@@ -4,9 +4,9 @@
 # Xfce users run it, on an X server and D-Bus session of its own, driven from the keyboard.
 # "Create..." must open GTK's file chooser (window role GtkFileChooserDialog), transient for the
 # main window. Through it: a name with quotes and no extension is written as exactly that name
-# with ".txt", beside a file named by its quoted word; the path offered next is replaced without
-# a question; a folder's name opens the folder; a cancel writes nothing; and a name in a missing
-# folder writes nothing, the program going on.
+# with ".txt", beside a file named by its quoted word; the path offered next, and the name of
+# another file, are replaced without a question; a folder's name opens the folder; a cancel
+# writes nothing; and a name in a missing folder writes nothing, the program going on.
 # Usage: gtk_dialog.sh FRIMP
 set -uo pipefail
 program=$(realpath "$1")
@@ -81,6 +81,13 @@ create "offered"
 confirm "offered"
 wait_for 10 is_letter "$letters/Letter to \"Bob\".txt" || fail "the file offered was not replaced"
 
+# The name of another file in the folder: replaced, without a question.
+create "existing"
+keys ctrl+a
+type_text 'Bob.txt'
+confirm "existing"
+wait_for 10 is_letter "$letters/Bob.txt" || fail "Bob.txt, named, was not replaced"
+
 # A folder's name opens the folder; the name then typed is written there.
 create "folder"
 keys ctrl+a
@@ -122,5 +129,5 @@ sleep 0.5
 [[ $(files) == "$before" ]] || fail "the missing folder's name wrote something: $(ls -R "$letters")"
 kill -0 "$frimp_pid" 2>/dev/null || fail "the program ended"
 
-echo "gtk_dialog: GTK's file chooser came up; names with quotes, the path offered, a folder's name," \
-    "a cancel and a missing folder gave the files expected"
+echo "gtk_dialog: GTK's file chooser came up; a name with quotes, the path offered, an existing file's" \
+    "name, a folder's name, a cancel and a missing folder gave the files expected"
