@@ -74,7 +74,8 @@ void WidgetSaveDialog::accept()
         QFileDialog::accept();
         return;
     }
-    // A folder picked in the list opens, whatever the name field holds.
+    // A folder picked in the list opens, whatever the name field holds: QFileDialog::accept()
+    // takes a picked item before the name typed, and so does this.
     const QModelIndex current = m_selection->currentIndex();
     const QString currentPath = current.data(QFileSystemModel::FilePathRole).toString();
     if (m_selection->isSelected(current) && QFileInfo(currentPath).isDir()) {
