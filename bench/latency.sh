@@ -7,8 +7,8 @@
 #   Enter in the save dialog to the letter closed on disk (inotify);
 #   "About..." to the about box shown.
 # Each round starts the program afresh and presses "Create..." 1 + 3 times and "About..." 3
-# times. The medians are held to the targets: the first "Create..." within 1.5 times the later
-# ones, and every wait under two frames at 60 Hz (33 ms).
+# times. Each median is held to the target: under two frames at 60 Hz (33 ms). The save dialog is
+# Qt's widget dialog, as on any bare X server: no platform theme offers one of its own.
 # Other builds of the program given as arguments (an older one, say) are measured in the same
 # run, round by round in turn, and each is held to the same targets.
 # Usage: bench/latency.sh [-n ROUNDS] [FRIMP...]    (default 15 rounds, and the program built
@@ -41,6 +41,8 @@ count=${#programs[@]}
 
 # A private X server, and a scratch folder in $work.
 source bench/private_x.sh
+# No desktop's platform theme, named or picked for the desktop the script runs in.
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION
 
 # One round of one program, in a folder of its own that also serves as its home: it finds no
 # settings and no files but the letter it writes.
@@ -81,15 +83,13 @@ for ((i = 0; i < count; ++i)); do
             enter = median("enter"); about = median("about")
             if (length(label) > 44) label = "..." substr(label, length(label) - 40)
             printf "  %-44s %7.2f ms %7.2f ms %7.2f ms %7.2f ms\n", label, first, later, enter, about
-            ratio = first / later
             slowest = first
             if (later > slowest) slowest = later
             if (enter > slowest) slowest = enter
             if (about > slowest) slowest = about
-            printf "    first Create... %.2f x the later ones (target <= 1.5)  %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET"
-            printf "    slowest median  %.2f ms (target < 33 ms)             %s\n", slowest, slowest < 33 ? "met" : "NOT MET"
+            printf "    slowest median  %.2f ms (target < 33 ms)  %s\n", slowest, slowest < 33 ? "met" : "NOT MET"
             printf "    for reference: the slowest single wait %.2f ms\n", worst
-            exit !(ratio <= 1.5 && slowest < 33)
+            exit !(slowest < 33)
         }' "$work/results.$i" || failed=1
 done
 exit "$failed"

@@ -130,35 +130,13 @@ flame::FlameSelection TfrmMain::selection() const
     return selection;
 }
 
-QStringList TfrmMain::nameFilters(const QString &filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString name = parts[i].trimmed();
-        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        // The name usually shows its own patterns; the dialog reads them from the final
-        // parentheses, so those are rebuilt from the patterns that apply.
-        const QString shown = QStringLiteral(" (") + patterns.join(u';') + u')';
-        if (name.endsWith(shown))
-            name.chop(shown.size());
-        // "*.*" stands for every file, with or without an extension.
-        for (QString &pattern : patterns) {
-            pattern = pattern.trimmed();
-            if (pattern == u"*.*")
-                pattern = QStringLiteral("*");
-        }
-        filters << name + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    }
-    return filters;
-}
-
 void TfrmMain::Button1Click()
 {
-    prepareSaveDialog();
-    if (!SaveDialog1->askFileName(m_saveFileName))
+    // SaveDialog1, made for this run alone.
+    const QString fileName = askSaveFileName(this, m_saveFileName);
+    if (fileName.isEmpty())
         return;
-    m_saveFileName = SaveDialog1->chosenFile();
+    m_saveFileName = fileName;
 
     // As UTF-16, which the system's file names are on Windows, converted elsewhere to the
     // system's encoding.
@@ -309,21 +287,6 @@ void TfrmMain::createStatusBar()
     // Cut off rather than hold the window wide.
     credit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(credit, 1);
-}
-
-void TfrmMain::prepareSaveDialog()
-{
-    if (SaveDialog1)
-        return;
-    SaveDialog1 = new SaveDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    // Qt's own dialog behaves the same on every desktop; the platform's would not honour every
-    // option below.
-    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilters(nameFilters(QString::fromLatin1(SaveFilter)));
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
 }
 
 // Items 1 to 21, the "Other:" field, items 22 to 69, "Create...", "Clear", item 70, "About...".

@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <array>
 
@@ -17,7 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
-class SaveDialog;
 class StartView;
 
 namespace flame {
@@ -44,12 +42,6 @@ public:
     // The full path confirmed in the last save dialog; empty until then.
     QString saveFileName() const { return m_saveFileName; }
 
-    // Filter of the save dialog: pairs of name and patterns, all separated by "|".
-    static constexpr char SaveFilter[] = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
-
-    // Converts a filter of that form to the dialog's name filters, "Name (patterns)".
-    static QStringList nameFilters(const QString &filter);
-
 private Q_SLOTS:
     // "Create...": asks for a file name and writes the letter there. Errors propagate.
     void Button1Click();
@@ -66,7 +58,6 @@ private:
     // the content there where the style needs more room than designed.
     int createContent();
     void createStatusBar();
-    void prepareSaveDialog();
     QList<QWidget *> focusOrder() const;
 
     QScrollArea *ScrollBox1 = nullptr;
@@ -76,7 +67,6 @@ private:
     QPushButton *Button2 = nullptr;
     QPushButton *Button3 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
-    SaveDialog *SaveDialog1 = nullptr;
 
     QPointer<QDialog> m_aboutBox;
     QString m_saveFileName;

@@ -1,202 +1,57 @@
 // SPDX-License-Identifier: MIT
 #include "savedialog.h"
 
-#include <QComboBox>
-#include <QCompleter>
-#include <QFile>
+#include "widgetsavedialog.h"
+
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QHideEvent>
-#include <QItemSelectionModel>
-#include <QLineEdit>
-#include <QListView>
-#include <QShowEvent>
+#include <QLayout>
 #include <QStringList>
 
-#if defined(Q_OS_UNIX)
-#include <pwd.h>
-#include <unistd.h>
+#include <memory>
+#include <optional>
 
-#include <vector>
-#endif
-
-namespace {
-
-// "~" or "~user" at the start of a name stands for that home folder, as in Qt's own dialog on
-// Unix; the name is left as it is when there is no such user, and elsewhere.
-QString expandTilde(const QString &name)
+QString askSaveFileName(QWidget *parent, const QString &offered)
 {
-#if defined(Q_OS_UNIX)
-    if (!name.startsWith(u'~'))
-        return name;
-    const qsizetype slash = name.indexOf(u'/');
-    const QString user = name.mid(1, slash < 0 ? -1 : slash - 1);
-    const QString rest = slash < 0 ? QString() : name.mid(slash);
-    if (user.isEmpty())
-        return QDir::homePath() + rest;
-    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? std::size_t(size) : 1024);
-    passwd entry{};
-    passwd *found = nullptr;
-    const QByteArray login = user.toLocal8Bit();
-    if (::getpwnam_r(login.constData(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QFile::decodeName(found->pw_dir) + rest;
-#endif
-    return name;
-}
+    const QString caption = QStringLiteral("Save As");
+    // The folder of the file offered; else the working folder, as Qt's dialogs start in.
+    const QString folder = offered.isEmpty() ? QDir::currentPath() : QFileInfo(offered).absolutePath();
 
-} // namespace
-
-SaveDialog::SaveDialog(QWidget *parent)
-    : QFileDialog(parent)
-{
-    // All that follows works on Qt's own widgets, never on a desktop's native dialog.
-    setOption(DontUseNativeDialog);
-    m_nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    if (m_nameEdit)
-        m_completer = m_nameEdit->completer();
-    // The list and the detail view share one selection.
-    if (auto *list = findChild<QListView *>(QStringLiteral("listView")))
-        m_selection = list->selectionModel();
-}
-
-bool SaveDialog::askFileName(const QString &fileName)
-{
-    if (!m_firstSeen) {
-        m_firstSeen = true;
-        m_firstDirectory = directory().absolutePath();
-        m_firstNameFilter = selectedNameFilter();
-        m_firstFilter = filter();
-        m_firstState = saveState();
-    } else {
-        // Back to the first look, whatever a cancelled run left behind: the folder first, which
-        // is also where restoreState() goes back to; then view, side bar, history and filters.
-        setDirectory(fileName.isEmpty() ? m_firstDirectory : QFileInfo(fileName).absolutePath());
-        restoreState(m_firstState);
-        setFilter(m_firstFilter);
-        selectNameFilter(m_firstNameFilter);
+    // Qt shows a plain QFileDialog as the platform's own dialog where the platform has one, and
+    // then makes none of its own widgets: its layout() is null. Where it made them, the mended
+    // widget dialog is made instead; Qt never shows a subclass as the platform's dialog. Which
+    // it is, the first dialog tells: the platform stays the same while the program runs.
+    static std::optional<bool> platformDialog;
+    std::unique_ptr<QFileDialog> dialog;
+    if (platformDialog.value_or(true)) {
+        dialog = std::make_unique<QFileDialog>(parent, caption, folder);
+        platformDialog = dialog->layout() == nullptr;
     }
-    if (!fileName.isEmpty()) {
-        selectFile(fileName);
-    } else if (m_nameEdit) {
-        m_nameEdit->clear();
-        if (m_selection)
-            m_selection->clear();
+    WidgetSaveDialog *widgetDialog = nullptr;
+    if (!*platformDialog) {
+        dialog.reset(); // Qt's widgets as they are go first
+        auto mended = std::make_unique<WidgetSaveDialog>(parent, caption, folder);
+        widgetDialog = mended.get();
+        dialog = std::move(mended);
     }
 
-    m_offeredFile = fileName;
-    m_chosenFile.clear();
-    return exec() == QDialog::Accepted;
-}
+    dialog->setObjectName(QStringLiteral("SaveDialog1"));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.first());
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    if (!offered.isEmpty())
+        dialog->selectFile(offered);
+    dialog->setWindowModality(Qt::WindowModal);
 
-QString SaveDialog::chosenFile() const
-{
-    return m_chosenFile.isEmpty() ? selectedFiles().value(0) : m_chosenFile;
-}
-
-void SaveDialog::accept()
-{
-    m_chosenFile.clear();
-    if (!m_nameEdit || !m_selection) {
-        QFileDialog::accept();
-        return;
-    }
-    // A folder picked in the list opens, whatever the name field holds.
-    const QModelIndex current = m_selection->currentIndex();
-    const QString currentPath = current.data(QFileSystemModel::FilePathRole).toString();
-    if (m_selection->isSelected(current) && QFileInfo(currentPath).isDir()) {
-        setDirectory(currentPath);
-        return;
-    }
-
-    const QString name = m_nameEdit->text();
-    const QFileInfo offered(m_offeredFile);
-    QString path;
-    if (!m_offeredFile.isEmpty() && name == offered.fileName() && directory() == offered.dir()
-        && !offered.isDir()) {
-        // The file offered, confirmed as it stands, is that very file: the default suffix is for
-        // names the user types.
-        path = m_offeredFile;
-    } else if (const QString typed = typedFile(name); !name.isEmpty() && QFileInfo(typed).isDir()) {
-        // A folder's name opens the folder. Qt's dialog looks for a folder of a relative name in
-        // the program's working folder, not in the one shown, and would save beside it.
-        setDirectory(typed);
-        m_nameEdit->clear();
-        return;
-    } else if (name.contains(u'"')) {
-        // Qt's dialog reads quotes in the name field as separating several names, even when it
-        // saves one file, and would save to one of those pieces. Quotes are legal in file names:
-        // here such a name is the name of one file.
-        path = pickedFile();
-        if (path.isEmpty())
-            path = typed;
-    } else {
-        QFileDialog::accept();
-        return;
-    }
-
-    m_chosenFile = path;
-    emit filesSelected({path});
-    emit fileSelected(path);
-    QDialog::accept();
-}
-
-void SaveDialog::showEvent(QShowEvent *event)
-{
-    if (m_nameEdit && m_completer)
-        m_nameEdit->setCompleter(m_completer);
-    QFileDialog::showEvent(event);
-}
-
-void SaveDialog::hideEvent(QHideEvent *event)
-{
-    // Nothing of the dialog may stay on screen once it has closed. The name completer would even
-    // show its list again by itself once the folder it was waiting for has been read: without a
-    // field to complete it stays hidden until the dialog shows again.
-    if (m_nameEdit)
-        m_nameEdit->setCompleter(nullptr);
-    for (QComboBox *box : findChildren<QComboBox *>())
-        box->hidePopup();
-    QFileDialog::hideEvent(event);
-}
-
-// The file picked from the list, when the name field shows what Qt put there for the pick: the
-// file's name or, where Qt's reading of the quotes in that name selected more files, all their
-// names in quotes, the picked one being the current item. Empty when the name was typed.
-QString SaveDialog::pickedFile() const
-{
-    QStringList names;
-    QStringList paths;
-    for (const QModelIndex &index : m_selection->selectedRows()) {
-        const QString path = index.data(QFileSystemModel::FilePathRole).toString();
-        if (QFileInfo(path).isDir())
-            continue;
-        names << index.data().toString();
-        paths << path;
-    }
-
-    const QString text = m_nameEdit->text();
-    if (const qsizetype at = names.indexOf(text); at >= 0)
-        return paths[at];
-    if (names.size() < 2)
+    // The dialog goes with its run, and nothing of it stays on screen: the name completer of Qt's
+    // widget dialog, were the dialog kept, would bring its list up again over the main window
+    // once the folder it waited for had been read.
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    for (QString &name : names)
-        name = u'"' + name + u'"';
-    const QString current = m_selection->currentIndex().data(QFileSystemModel::FilePathRole).toString();
-    if (names.join(u' ') == text && paths.contains(current))
-        return current;
-    return {};
-}
-
-// The full path of a typed name, relative to the shown folder unless absolute, with the default
-// suffix where the name has no extension and is not a folder.
-QString SaveDialog::typedFile(const QString &name) const
-{
-    const QDir shown = directory();
-    // A file of that very name in the shown folder wins over a home folder.
-    QString path = shown.absoluteFilePath(shown.exists(name) ? name : expandTilde(name));
-    const QFileInfo info(path);
-    if (!info.isDir() && !defaultSuffix().isEmpty() && !info.fileName().contains(u'.'))
-        path += u'.' + defaultSuffix();
-    return path;
+    return widgetDialog ? widgetDialog->chosenFile() : dialog->selectedFiles().value(0);
 }

@@ -38,7 +38,9 @@ struct SaveDialogSeen
 {
     QString className;
     QString objectName;
-    bool modal = false;
+    QString title;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget *parent = nullptr;
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
     QStringList nameFilters;
     QString selectedNameFilter;
@@ -61,7 +63,9 @@ inline void noteDialog(QWidget *modal, SaveDialogSeen *seen)
     if (!dialog)
         return;
     seen->objectName = dialog->objectName();
-    seen->modal = dialog->isModal();
+    seen->title = dialog->windowTitle();
+    seen->modality = dialog->windowModality();
+    seen->parent = dialog->parentWidget();
     seen->acceptMode = dialog->acceptMode();
     seen->nameFilters = dialog->nameFilters();
     seen->selectedNameFilter = dialog->selectedNameFilter();
@@ -77,7 +81,7 @@ inline void noteDialog(QWidget *modal, SaveDialogSeen *seen)
 }
 
 // A step that types a name into the save dialog's name field, as a user would, and confirms it
-// with Return; an empty name confirms what the dialog offers.
+// with Return; an empty name confirms what the dialog offers. The dialog must close.
 inline ModalScript::Step saveAs(const QString &name, SaveDialogSeen *seen = nullptr)
 {
     return [name, seen](QWidget *modal) {
@@ -92,6 +96,7 @@ inline ModalScript::Step saveAs(const QString &name, SaveDialogSeen *seen = null
             QTest::keyClicks(edit, name);
         }
         QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY2(!modal->isVisible(), "the save dialog stayed open");
     };
 }
 

@@ -93,6 +93,9 @@ const QString CutMessage = u"Text cut to %1 characters, the most the \"Other:\" 
 // How a control comes to have the focus.
 enum class FocusBy { Tab, Backtab, Program, Click };
 
+// How the user comes to a control.
+enum class Approach { Focus, Pointer };
+
 // Where a control is, against the view, before it gets the focus.
 enum class Place {
     CutAtTop,    // partly above the view
@@ -114,6 +117,7 @@ enum class Sizing {
 Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(Sizing)
 Q_DECLARE_METATYPE(FocusBy)
+Q_DECLARE_METATYPE(Approach)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Effect)
 
@@ -137,12 +141,13 @@ private slots:
     void focusedControlIsShown();
     void enterPressesFocusedButton_data();
     void enterPressesFocusedButton();
-    void saveFilter_data();
-    void saveFilter();
+    void saveDialogOnlyWhileAsked_data();
+    void saveDialogOnlyWhileAsked();
     void createCancelled();
     void createTwiceOffersFirstPath();
     void clearThenCreate();
     void otherTextOnlyWhenTicked();
+    void writeErrorShowsBoxAndGoesOn_data();
     void writeErrorShowsBoxAndGoesOn();
     void letterGetsWhatTheFieldShows_data();
     void letterGetsWhatTheFieldShows();
@@ -609,23 +614,49 @@ void TestLetter::enterPressesFocusedButton()
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
-void TestLetter::saveFilter_data()
+void TestLetter::saveDialogOnlyWhileAsked_data()
 {
-    QTest::addColumn<QString>("filter");
-    QTest::addColumn<QStringList>("nameFilters");
+    QTest::addColumn<Approach>("approach");
 
-    QTest::newRow("the dialog's") << QString::fromLatin1(TfrmMain::SaveFilter)
-                                  << QStringList{u"Text Files (*.txt)"_s, u"All Files (*)"_s};
-    QTest::newRow("name without patterns") << u"Letters|*.txt;*.flm"_s
-                                           << QStringList{u"Letters (*.txt *.flm)"_s};
-    QTest::newRow("odd entry left out") << u"Text (*.txt)|*.txt|Stray"_s << QStringList{u"Text (*.txt)"_s};
+    QTest::newRow("focus on Create...") << Approach::Focus;
+    QTest::newRow("pointer over Create...") << Approach::Pointer;
 }
 
-void TestLetter::saveFilter()
+// The save dialog exists only while it asks: a dialog made ahead, hidden, would speak to screen
+// readers from its hidden window as the user comes to "Create...".
+void TestLetter::saveDialogOnlyWhileAsked()
 {
-    QFETCH(QString, filter);
-    QFETCH(QStringList, nameFilters);
-    QCOMPARE(TfrmMain::nameFilters(filter), nameFilters);
+    QFETCH(Approach, approach);
+
+    const auto dialog = [this] { return m_window->findChild<QFileDialog *>(); };
+    // Whatever was left for the event loop has run once this, queued after it, has.
+    const auto settle = [this] {
+        bool settled = false;
+        QTimer::singleShot(0, this, [&settled] { settled = true; });
+        return QTest::qWaitFor([&settled] { return settled; });
+    };
+    // Away from the buttons, the pointer comes to none of them; it is left there for the next
+    // window, which opens in the same place.
+    const auto away = [this] { QTest::mouseMove(find<QWidget>(u"StatusPanel1"_s)); };
+    away();
+    const auto leaveAway = qScopeGuard(away);
+    QVERIFY(settle());
+    QVERIFY2(!dialog(), "made at start");
+
+    auto *button = find<QWidget>(u"Button1"_s);
+    QVERIFY(wholeInView(button));
+    if (approach == Approach::Focus)
+        button->setFocus(Qt::TabFocusReason);
+    else
+        QTest::mouseMove(button);
+    QVERIFY(settle());
+    QVERIFY2(!dialog(), "made before the press");
+
+    SaveDialogSeen seen;
+    QVERIFY(create({cancelSave(&seen)}));
+    QCOMPARE(seen.objectName, u"SaveDialog1");
+    QVERIFY(settle());
+    QVERIFY2(!dialog(), "kept after the run");
 }
 
 void TestLetter::createCancelled()
@@ -637,9 +668,12 @@ void TestLetter::createCancelled()
     SaveDialogSeen seen;
     QVERIFY(create({cancelSave(&seen)}));
 
-    QCOMPARE(seen.className, u"SaveDialog");
+    // Qt's widget dialog, mended: the offscreen platform offers no dialog of its own.
+    QCOMPARE(seen.className, u"WidgetSaveDialog");
     QCOMPARE(seen.objectName, u"SaveDialog1");
-    QVERIFY(seen.modal);
+    QCOMPARE(seen.title, u"Save As");
+    QCOMPARE(seen.modality, Qt::WindowModal);
+    QCOMPARE(seen.parent, m_window.get());
     QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
     QCOMPARE(seen.nameFilters, (QStringList{u"Text Files (*.txt)"_s, u"All Files (*)"_s}));
     QCOMPARE(seen.selectedNameFilter, u"Text Files (*.txt)");
@@ -740,26 +774,39 @@ void TestLetter::otherTextOnlyWhenTicked()
     QCOMPARE(letterLines(path(u"other.txt"_s)).value(9), "[X] Other: " + longText.toLatin1());
 }
 
+void TestLetter::writeErrorShowsBoxAndGoesOn_data()
+{
+    QTest::addColumn<QString>("name"); // typed, in the test's folder
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("missing folder") << u"missing/letter"_s << ENOENT;
+    // Longer than a name may be: the dialog lets it through to be written, as any other name.
+    QTest::newRow("300 characters") << QString(300, u'x') << ENAMETOOLONG;
+}
+
 void TestLetter::writeErrorShowsBoxAndGoesOn()
 {
+    QFETCH(QString, name);
+    QFETCH(int, error);
+
     QTest::mouseClick(box(5), Qt::LeftButton);
-    const QString missing = path(u"missing/letter"_s);
+    const QString typed = path(name);
 
     ErrorBoxSeen seen;
-    QVERIFY(create({saveAs(missing), closeErrorBox(seen)}));
+    QVERIFY(create({saveAs(typed), closeErrorBox(seen)}));
     QCOMPARE(seen.className, u"QMessageBox");
     QCOMPARE(seen.text, u"Invalid filename.");
-    QCOMPARE(seen.informativeText, QString::fromLocal8Bit(std::strerror(ENOENT))); // the folder is missing
+    QCOMPARE(seen.informativeText, QString::fromLocal8Bit(std::strerror(error)));
     QCOMPARE(seen.title, u"Frimp v1.0");
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{u"OK"_s});
-    QVERIFY(!QFile::exists(path(u"missing"_s)));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
 
     // The program goes on with the window as it was.
     QVERIFY(m_window->isVisible());
     QVERIFY(box(5)->isChecked());
     QCOMPARE(find<QLineEdit>(u"Edit1"_s)->text(), u"Total fuckup");
-    QCOMPARE(m_window->saveFileName(), missing + u".txt"_s);
+    QCOMPARE(m_window->saveFileName(), typed + u".txt"_s);
 
     QVERIFY(create({saveAs(path(u"after.txt"_s))}));
     const QList<QByteArray> lines = letterLines(path(u"after.txt"_s));

@@ -17,12 +17,22 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
 
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -128,6 +138,48 @@ void closeBy(QWidget *modal, Close how)
     }
 }
 
+// Watches a file held under a lease on fd: once anyone opens the file, notes it and lets go at
+// once, so that they go on rather than wait for the system to break the lease.
+class LeaseWatch
+{
+public:
+    explicit LeaseWatch(int fd)
+        : m_thread([this, fd] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stopped.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stop; })) {
+                // A lease being broken reads as what it is to become.
+                if (::fcntl(fd, F_GETLEASE) != F_WRLCK) {
+                    m_opened = true;
+                    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+                    return;
+                }
+            }
+        })
+    {
+    }
+    ~LeaseWatch() { stop(); }
+
+    // Stops watching; true when someone opened the file.
+    bool stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_stopped.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_opened;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false;
+    bool m_opened = false;
+    std::thread m_thread; // last: it starts once the rest is there
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Close)
@@ -147,6 +199,7 @@ private slots:
     void nothingLeftOnScreen_data();
     void nothingLeftOnScreen();
     void settingsNeitherReadNorWritten();
+    void listingReadsNoContents();
 
 private:
     [[nodiscard]] bool create(QList<ModalScript::Step> steps)
@@ -184,7 +237,8 @@ void TestSaveDialog::cleanup()
 void TestSaveDialog::namesAsTyped_data()
 {
     // Names typed or picked while the dialog shows the folder "shown", beside files whose names
-    // are pieces of them, and folders; "<root>" is the test's folder.
+    // are pieces of them, and folders; "<root>" is the test's folder. The program's working
+    // folder is "work", which holds a folder "notes".
     QTest::addColumn<QStringList>("typed"); // each confirmed with Return
     QTest::addColumn<QString>("picked");    // clicked in the list, then Save, before any typing
     QTest::addColumn<QString>("written");   // under <root>
@@ -208,6 +262,8 @@ void TestSaveDialog::namesAsTyped_data()
     QTest::newRow("picked, no extension") << QStringList() << u"say \"hi\""_s << u"shown/say \"hi\""_s;
     QTest::newRow("folder picked, the file offered still named")
         << QStringList{u"x"_s} << u"plain"_s << u"shown/plain/x.txt"_s;
+    QTest::newRow("name of a folder in the working folder only")
+        << QStringList{u"notes"_s} << QString() << u"shown/notes.txt"_s;
 }
 
 void TestSaveDialog::namesAsTyped()
@@ -217,8 +273,11 @@ void TestSaveDialog::namesAsTyped()
     QFETCH(QString, written);
 
     QDir root(m_dir->path());
-    for (const QString &folder : {u"shown/sub \"dir\""_s, u"shown/plain"_s, u"elsewhere"_s})
+    for (const QString &folder : {u"shown/sub \"dir\""_s, u"shown/plain"_s, u"elsewhere"_s, u"work/notes"_s})
         QVERIFY(root.mkpath(folder));
+    const QString workingFolder = QDir::currentPath();
+    const auto backToWork = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
+    QVERIFY(QDir::setCurrent(path(u"work"_s)));
     for (const QString &name : {u"Bob.txt"_s, u"best.txt"_s, u"my \"best\" letter.txt"_s, u"say \"hi\""_s})
         QVERIFY(writeFile(path(u"shown/"_s + name), name.toUtf8()));
     // The dialog shows "shown" from now on.
@@ -398,6 +457,37 @@ void TestSaveDialog::settingsNeitherReadNorWritten()
     m_window.reset();
     QCOMPARE(filesUnder(config), before);
     QVERIFY(!QFileInfo::exists(path(u"home/.config"_s)));
+}
+
+void TestSaveDialog::listingReadsNoContents()
+{
+    // A file that another program holds under a lease: opening it waits until that program lets
+    // go, or the system breaks the lease (after 45 s by default), as reading /proc/kmsg waits for
+    // the kernel's next message. Its name tells nothing of its type.
+    QVERIFY(QDir(m_dir->path()).mkdir(u"shown"_s));
+    const QString held = path(u"shown/held"_s);
+    QVERIFY(writeFile(held, "held"));
+    // The holder of a lease is told by SIGIO that someone opens the file; that would end the test.
+    const auto oldHandler = std::signal(SIGIO, SIG_IGN);
+    const auto restoreHandler = qScopeGuard([oldHandler] { std::signal(SIGIO, oldHandler); });
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
+        QSKIP(qPrintable(u"no lease on "_s + held + u": "_s + QString::fromLocal8Bit(std::strerror(errno))));
+    LeaseWatch watch(fd);
+
+    // The dialog opens in the folder of the letter offered, and lists the file with its type.
+    QVERIFY(create({saveAs(path(u"shown/first.txt"_s))}));
+    QVERIFY(create({[&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *model = modal->findChild<QFileSystemModel *>();
+        QVERIFY(dialog && model);
+        dialog->selectNameFilter(u"All Files (*)"_s);
+        QTRY_VERIFY(!model->type(model->index(held)).isEmpty());
+        cancelSave()(modal);
+    }}));
+    QVERIFY2(!watch.stop(), "the dialog opened the file");
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+#include "widgetsavedialog.h"
+
+#include "filenameiconprovider.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QShowEvent>
+#include <QStringList>
+
+#if defined(Q_OS_UNIX)
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+#endif
+
+namespace {
+
+// One for every dialog: it keeps nothing of any, and must outlive each dialog's file list.
+Q_GLOBAL_STATIC(FileNameIconProvider, fileNameIcons)
+
+// "~" or "~user" at the start of a name stands for that home folder, as in Qt's own dialog on
+// Unix; the name is left as it is when there is no such user, and elsewhere.
+QString expandTilde(const QString &name)
+{
+#if defined(Q_OS_UNIX)
+    if (!name.startsWith(u'~'))
+        return name;
+    const qsizetype slash = name.indexOf(u'/');
+    const QString user = name.mid(1, slash < 0 ? -1 : slash - 1);
+    const QString rest = slash < 0 ? QString() : name.mid(slash);
+    if (user.isEmpty())
+        return QDir::homePath() + rest;
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? std::size_t(size) : 1024);
+    passwd entry{};
+    passwd *found = nullptr;
+    const QByteArray login = user.toLocal8Bit();
+    if (::getpwnam_r(login.constData(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QFile::decodeName(found->pw_dir) + rest;
+#endif
+    return name;
+}
+
+} // namespace
+
+WidgetSaveDialog::WidgetSaveDialog(QWidget *parent, const QString &caption, const QString &directory)
+    : QFileDialog(parent, caption, directory)
+{
+    // Before the dialog first takes in the folder it lists.
+    setIconProvider(fileNameIcons());
+    // Qt's own widgets, whatever the platform: all that follows works on them.
+    setOption(DontUseNativeDialog);
+    m_nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    // The list and the detail view share one selection.
+    if (auto *list = findChild<QListView *>(QStringLiteral("listView")))
+        m_selection = list->selectionModel();
+}
+
+QString WidgetSaveDialog::chosenFile() const
+{
+    return m_chosenFile.isEmpty() ? selectedFiles().value(0) : m_chosenFile;
+}
+
+void WidgetSaveDialog::accept()
+{
+    m_chosenFile.clear();
+    if (!m_nameEdit || !m_selection) {
+        QFileDialog::accept();
+        return;
+    }
+    // A folder picked in the list opens, whatever the name field holds: QFileDialog::accept()
+    // takes a picked item before the name typed, and so does this.
+    const QModelIndex current = m_selection->currentIndex();
+    const QString currentPath = current.data(QFileSystemModel::FilePathRole).toString();
+    if (m_selection->isSelected(current) && QFileInfo(currentPath).isDir()) {
+        setDirectory(currentPath);
+        return;
+    }
+
+    // Every name is read here, not by QFileDialog::accept(), which reads it otherwise than the
+    // user means it:
+    // - It takes quotes in the name as separating several names, even when it saves one file,
+    //   and saves to one of those pieces ("Letter to "Bob"" replaces Bob.txt). Quotes are legal
+    //   in file names: here the name is the name of one file.
+    // - It looks for a folder of a relative name, and decides whether the name gets the default
+    //   suffix, in the program's working folder, not in the folder shown.
+    // - It silently refuses a name longer than the folder allows, and stays open with no word
+    //   why. Such a name goes on to be written, and the error says what is wrong with it.
+    const QString name = m_nameEdit->text();
+    if (name.isEmpty())
+        return;
+    QString path;
+    if (name == m_offeredName && directory() == m_offeredFolder) {
+        // The file offered, confirmed as it stands, is that very file: the default suffix is for
+        // names the user types.
+        path = m_offeredFolder.absoluteFilePath(name);
+    } else {
+        path = pickedFile();
+        if (path.isEmpty())
+            path = typedFile(name);
+        if (QFileInfo(path).isDir()) {
+            setDirectory(path);
+            m_nameEdit->clear();
+            return;
+        }
+    }
+
+    m_chosenFile = path;
+    Q_EMIT filesSelected({path});
+    Q_EMIT fileSelected(path);
+    QDialog::accept();
+}
+
+void WidgetSaveDialog::showEvent(QShowEvent *event)
+{
+    if (m_nameEdit && !m_nameEdit->text().isEmpty()) {
+        m_offeredName = m_nameEdit->text();
+        m_offeredFolder = directory();
+    }
+    QFileDialog::showEvent(event);
+}
+
+// The file picked from the list, when the name field shows what Qt put there for the pick: the
+// file's name or, where Qt's reading of the quotes in that name selected more files, all their
+// names in quotes, the picked one being the current item. Empty when the name was typed.
+QString WidgetSaveDialog::pickedFile() const
+{
+    QStringList names;
+    QStringList paths;
+    for (const QModelIndex &index : m_selection->selectedRows()) {
+        const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+        if (QFileInfo(path).isDir())
+            continue;
+        names << index.data().toString();
+        paths << path;
+    }
+
+    const QString text = m_nameEdit->text();
+    if (const qsizetype at = names.indexOf(text); at >= 0)
+        return paths[at];
+    if (names.size() < 2)
+        return {};
+    for (QString &name : names)
+        name = u'"' + name + u'"';
+    const QString current = m_selection->currentIndex().data(QFileSystemModel::FilePathRole).toString();
+    if (names.join(u' ') == text && paths.contains(current))
+        return current;
+    return {};
+}
+
+// The full path of a typed name, relative to the shown folder unless absolute, with the default
+// suffix where the name has no extension and is not a folder's.
+QString WidgetSaveDialog::typedFile(const QString &name) const
+{
+    const QDir shown = directory();
+    // A file of that very name in the shown folder wins over a home folder.
+    QString path = shown.absoluteFilePath(shown.exists(name) ? name : expandTilde(name));
+    const QFileInfo info(path);
+    if (!info.isDir() && !defaultSuffix().isEmpty() && !info.fileName().contains(u'.'))
+        path += u'.' + defaultSuffix();
+    return path;
+}
