@@ -2,6 +2,7 @@
 #include "accessible.h"
 
 #include "formsection.h"
+#include "statusnotice.h"
 
 #include "controls/lrsbmp32.h"
 
@@ -24,6 +25,8 @@ QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
 
     if (is(FormSection::staticMetaObject))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
+    if (is(StatusNotice::staticMetaObject))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (is(TLrsBmp::staticMetaObject))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     // A section holds one label, its heading, and one plain frame, its separator line.

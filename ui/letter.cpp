@@ -3,7 +3,6 @@
 
 #include "application.h"
 #include "clickonenter.h"
-#include "fieldmessage.h"
 #include "focusfollower.h"
 #include "formlayout.h"
 #include "formsection.h"
@@ -11,6 +10,7 @@
 #include "othertextvalidator.h"
 #include "savedialog.h"
 #include "startview.h"
+#include "statusnotice.h"
 #include "windowplacement.h"
 
 #include "flame/catalogue.h"
@@ -223,7 +223,7 @@ int TfrmMain::createContent()
             auto *otherText = new OtherTextValidator(Edit1);
             mendInput(Edit1);
             connect(otherText, &OtherTextValidator::textCut, this, [this] {
-                showFieldMessage(statusBar(), Edit1,
+                m_notice->showNotice(
                     QStringLiteral("Text cut to %1 characters, the most the \"Other:\" field holds.")
                         .arg(OtherTextValidator::MaxLength),
                     CutMessageTimeout);
@@ -287,6 +287,8 @@ void TfrmMain::createStatusBar()
     // Cut off rather than hold the window wide.
     credit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(credit, 1);
+
+    m_notice = new StatusNotice(StatusBar1);
 }
 
 // Items 1 to 21, the "Other:" field, items 22 to 69, "Create...", "Clear", item 70, "About...".

@@ -17,6 +17,7 @@ class QPushButton;
 class QScrollArea;
 class QStatusBar;
 class StartView;
+class StatusNotice;
 
 namespace flame {
 struct FlameSelection;
@@ -72,5 +73,6 @@ private:
     QString m_saveFileName;
     StartView *m_startView = nullptr;
     FocusFollower *m_focusFollower = nullptr;
+    StatusNotice *m_notice = nullptr; // says that the "Other:" text was cut
     bool m_opened = false;
 };

@@ -80,6 +80,29 @@ QList<int> inkRows(QWidget *widget)
     return rows;
 }
 
+// Counts the events of one type that reach an object while it lives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject *watched, QEvent::Type type, int *count)
+        : m_type(type), m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
 // How text reaches the "Other:" field.
 enum class Entry {
     Paste,   // from the clipboard, with Ctrl+V
@@ -151,9 +174,8 @@ private slots:
     void writeErrorShowsBoxAndGoesOn();
     void letterGetsWhatTheFieldShows_data();
     void letterGetsWhatTheFieldShows();
-    void cutMessageMakesWayForThePanels();
-    void cutMessageIsTheFieldsDescription_data();
-    void cutMessageIsTheFieldsDescription();
+    void cutNotice_data();
+    void cutNotice();
 
 private:
     template<class T>
@@ -173,6 +195,12 @@ private:
         return viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()));
     }
 
+    // The status bar's notice, where one shows.
+    QString shownNotice() const
+    {
+        const auto *notice = find<QLabel>(u"StatusNotice"_s);
+        return notice && notice->isVisible() ? notice->text() : QString();
+    }
     // Puts text into the "Other:" field at its cursor.
     void enter(Entry entry, const QString &text);
     // Clicks "Create..." and lets the script answer the dialogs that come up.
@@ -864,11 +892,12 @@ void TestLetter::letterGetsWhatTheFieldShows()
     auto *edit = find<QLineEdit>(u"Edit1"_s);
     edit->setText(before);
     edit->end(false);
-    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+    QCOMPARE(shownNotice(), QString());
     enter(entry, input);
 
     QVERIFY(edit->text() == after);
-    QCOMPARE(m_window->statusBar()->currentMessage(), cut ? CutMessage : QString());
+    QCoreApplication::processEvents(); // the notice shows once the input has run its course
+    QCOMPARE(shownNotice(), cut ? CutMessage : QString());
     // The letter gets the field's text as it stands, character for character: nothing the
     // writer would have to replace.
     const QByteArray written = QByteArray::fromStdString(m_window->selection().OtherText);
@@ -876,57 +905,48 @@ void TestLetter::letterGetsWhatTheFieldShows()
     QVERIFY(written == after.toUtf8());
 }
 
-void TestLetter::cutMessageMakesWayForThePanels()
-{
-    auto *product = find<QLabel>(u"StatusPanel1"_s);
-    auto *credit = find<QLabel>(u"StatusPanel2"_s);
-    QVERIFY(product->isVisible() && credit->isVisible());
-
-    find<QLineEdit>(u"Edit1"_s)->setText(QString(OtherTextValidator::MaxLength + 1, u'x'));
-    QVERIFY(!m_window->statusBar()->currentMessage().isEmpty());
-    // For a few seconds the message has the bar; then both panels are back as they were.
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().isEmpty(), 15000);
-    QVERIFY(product->isVisible() && credit->isVisible());
-    QCOMPARE(product->text(), u"Frimp v1.0");
-}
-
-void TestLetter::cutMessageIsTheFieldsDescription_data()
+void TestLetter::cutNotice_data()
 {
     QTest::addColumn<Entry>("entry");
-    QTest::addColumn<bool>("timeout"); // or another message takes its place
 
-    QTest::newRow("pasted, message timed out") << Entry::Paste << true;
-    QTest::newRow("pasted, message replaced") << Entry::Paste << false;
-    QTest::newRow("set by the program") << Entry::SetText << false;
+    QTest::newRow("pasted") << Entry::Paste;
+    QTest::newRow("set by the program") << Entry::SetText;
 }
 
-void TestLetter::cutMessageIsTheFieldsDescription()
+void TestLetter::cutNotice()
 {
     QFETCH(Entry, entry);
-    QFETCH(bool, timeout);
 
-    // Screen readers speak the focused control's description as it changes; a status bar they
-    // leave unread.
+    auto *product = find<QLabel>(u"StatusPanel1"_s);
+    auto *credit = find<QLabel>(u"StatusPanel2"_s);
+    auto *notice = find<QLabel>(u"StatusNotice"_s);
+    QVERIFY(product && credit && notice);
+    QVERIFY(product->isVisible() && credit->isVisible() && !notice->isVisible());
+    int shown = 0;
+    EventCounter showings(notice, QEvent::Show, &shown);
+
     auto *edit = find<QLineEdit>(u"Edit1"_s);
     edit->setFocus();
-    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(edit);
-    QVERIFY(field);
-    QCOMPARE(field->text(QAccessible::Description), QString());
-
     enter(entry, QString(OtherTextValidator::MaxLength + 1, u'x'));
-    QCOMPARE(m_window->statusBar()->currentMessage(), CutMessage);
-    QTRY_COMPARE(field->text(QAccessible::Description), CutMessage);
-    // Cut again while it shows, and it stays.
-    enter(entry, QString(OtherTextValidator::MaxLength + 2, u'y'));
-    QTest::qWait(10);
-    QCOMPARE(field->text(QAccessible::Description), CutMessage);
+    // In place of the panels, and for screen readers a notification, which they speak as it
+    // shows whatever control has the focus.
+    QTRY_COMPARE(shownNotice(), CutMessage);
+    QVERIFY(!product->isVisible() && !credit->isVisible());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(notice);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Notification);
+    QCOMPARE(accessible->text(QAccessible::Name), CutMessage);
+    QCOMPARE(shown, 1);
 
-    // Gone from the bar, gone from the field.
-    if (timeout)
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().isEmpty(), 15000);
-    else
-        m_window->statusBar()->showMessage(u"Something else"_s);
-    QCOMPARE(field->text(QAccessible::Description), QString());
+    // Cut again while it shows: shown, and so said, anew.
+    enter(entry, QString(OtherTextValidator::MaxLength + 2, u'y'));
+    QTRY_COMPARE(shown, 2);
+    QCOMPARE(shownNotice(), CutMessage);
+
+    // For a few seconds; then both panels are back as they were.
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 15000);
+    QVERIFY(product->isVisible() && credit->isVisible());
+    QCOMPARE(product->text(), u"Frimp v1.0");
 }
 
 int main(int argc, char *argv[])
