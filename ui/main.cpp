@@ -13,7 +13,6 @@ int main(int argc, char *argv[])
     if (const auto answer = answerCommandLine({argv, std::size_t(argc)}))
         return printAnswer(*answer);
 
-    startReadingFontConfiguration(); // meanwhile, on a thread of its own
     DisplayCheck displayCheck; // one line and exit status 1 where no display can be opened
     Application application(argc, argv); // titled "Frimp v1.0"
     displayCheck.passed();

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +14,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -93,12 +90,6 @@ struct HeldMessage
     QByteArray category;
     QString text;
 };
-
-// What launchers hand the program in its environment, which Qt takes out of it as it starts.
-constexpr const char *LaunchVariables[] = {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"};
-
-// Reads the font configuration; joined at the latest when the program ends.
-std::jthread fontConfigurationReader;
 
 std::mutex heldLock;
 std::vector<HeldMessage> held;
@@ -218,37 +209,4 @@ const char *DisplayCheck::noDisplayMessage()
 {
     return "frimp: cannot open a display: start Frimp from a desktop session, "
            "or set DISPLAY or WAYLAND_DISPLAY";
-}
-
-void startReadingFontConfiguration()
-{
-    if (fontConfigurationReader.joinable())
-        return;
-    // fontconfig reads the environment as it goes. Making the application object changes it in
-    // one way: Qt takes a launcher's startup notification out of it (on X11; the Wayland token
-    // too, in later Qt versions), and taking an entry out moves every entry after it, under a
-    // reader on another thread. Put last, they move none.
-    for (const char *variable : LaunchVariables)
-        moveToEndOfEnvironment(variable);
-    // Qt also sets the locale meanwhile, which fontconfig consults for numbers in its files:
-    // that stays sound, since the C library never frees a locale once it has been made the
-    // program's.
-    fontConfigurationReader = std::jthread([] { FcInit(); });
-}
-
-void moveToEndOfEnvironment(const char *name)
-{
-    const char *value = std::getenv(name);
-    if (!value)
-        return;
-    const std::string kept(value);
-    // The C library adds a new variable after all the others.
-    unsetenv(name);
-    setenv(name, kept.c_str(), 1);
-}
-
-void waitForFontConfiguration()
-{
-    if (fontConfigurationReader.joinable())
-        fontConfigurationReader.join();
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the program does before its application object exists: it answers --help, --version
-// and mistakes on its command line, says so plainly when no display can be opened, and starts
-// reading the system's font configuration.
+// and mistakes on its command line, and says so plainly when no display can be opened.
 #pragma once
 
 #include <optional>
@@ -46,17 +45,3 @@ public:
 private:
     bool m_watching = true;
 };
-
-// Starts reading the system's font configuration on a thread of its own: a few milliseconds of
-// work that would otherwise come on top when the first text is measured, done while the
-// application object is made. Called before the application object exists, and before any
-// other thread.
-void startReadingFontConfiguration();
-
-// Moves a variable, where it is set, to the end of the environment, value unchanged: taking it
-// out later then moves no other entry. Called while the program has one thread.
-void moveToEndOfEnvironment(const char *name);
-
-// Waits until the font configuration started above has been read; at once where none was
-// started. Called before the first text is measured, so that Qt does not read it a second time.
-void waitForFontConfiguration();

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
-// What the program does before any display is opened: the command line it reads, and the
-// environment it hands Qt.
+// What the program does before any display is opened: the command line it reads.
 #include "ui/startup.h"
 
 #include <QStringList>
 #include <QTest>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h> // environ
 
 class TestStartup : public QObject
 {
@@ -22,8 +18,6 @@ private slots:
     void startsWith();
     void answers_data();
     void answers();
-    void launchVariableLast_data();
-    void launchVariableLast();
 };
 
 namespace {
@@ -37,14 +31,6 @@ std::optional<CommandLineAnswer> answer(const QStringList &arguments)
     for (const std::string &argument : storage)
         argv.push_back(argument.c_str());
     return answerCommandLine(argv);
-}
-
-QStringList environment()
-{
-    QStringList entries;
-    for (char **entry = environ; *entry; ++entry)
-        entries << QString::fromLocal8Bit(*entry);
-    return entries;
 }
 
 } // namespace
@@ -120,41 +106,6 @@ void TestStartup::answers()
     if (!output.isEmpty())
         QVERIFY(output.endsWith(u'\n'));
     QCOMPARE(QString::fromStdString(result->standardError), standardError);
-}
-
-void TestStartup::launchVariableLast_data()
-{
-    QTest::addColumn<bool>("set");
-    QTest::addColumn<QByteArray>("value");
-
-    QTest::newRow("set") << true << QByteArray("launcher-1234_TIME5678");
-    QTest::newRow("set, empty") << true << QByteArray();
-    QTest::newRow("not set") << false << QByteArray();
-}
-
-void TestStartup::launchVariableLast()
-{
-    // Qt takes the launcher's id out of the environment while another thread may read it: only
-    // entries after the one taken out move, so it comes last, and the others stay where they are.
-    QFETCH(bool, set);
-    QFETCH(QByteArray, value);
-    const char *name = "FRIMP_TEST_LAUNCH_ID";
-    const QString entry = QString::fromLatin1(name + ('=' + value));
-    if (set)
-        QCOMPARE(setenv(name, value.constData(), 1), 0);
-    QCOMPARE(setenv("FRIMP_TEST_AFTER", "after", 1), 0); // so that it is not last to begin with
-    QStringList others = environment();
-    others.removeAll(entry);
-
-    moveToEndOfEnvironment(name);
-    QStringList now = environment();
-    if (set)
-        QCOMPARE(now.takeLast(), entry);
-    QCOMPARE(now, others);
-
-    unsetenv(name);
-    QCOMPARE(environment(), others);
-    unsetenv("FRIMP_TEST_AFTER");
 }
 
 QTEST_APPLESS_MAIN(TestStartup)
