@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "startup.h"
 
+#include "ui/version.h"
+
 #include <QByteArray>
 #include <QMessageLogContext>
 #include <QString>

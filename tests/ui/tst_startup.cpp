@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the program does before any display is opened: the command line it reads.
 #include "ui/startup.h"
+#include "ui/version.h"
 
 #include <QStringList>
 #include <QTest>
