@@ -2,7 +2,6 @@
 #include "application.h"
 
 #include "accessible.h"
-#include "startup.h"
 
 #include "flame/textfile.h"
 #include "resources/images.h"
