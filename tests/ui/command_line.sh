@@ -3,8 +3,8 @@
 # Runs the real program once for each way it ends without a window: --help answered without a
 # display (status 0), an answer that cannot be written (1), an option Qt does not take (2), and
 # the one line where no platform can start (1), for each thing that can be tried: no display at
-# all, an X or a Wayland display that nobody serves, and a platform Qt has no plugin for while a
-# display works. The command line's cases one by one are tst_startup's.
+# all, an X display that nobody serves (named by DISPLAY or on the command line), a Wayland
+# display that nobody serves, and a platform Qt has no plugin for while a display works. The command line's cases one by one are tst_startup's.
 # Usage: command_line.sh FRIMP
 set -uo pipefail
 program=$1
@@ -34,6 +34,7 @@ cases=(
     "option Qt does not take|QT_QPA_PLATFORM=offscreen|-reverse --frob|2||frimp: unknown option '--frob'; try 'frimp --help'"
     "no display|||1||frimp: cannot open a display: start Frimp from a desktop session, or set DISPLAY or WAYLAND_DISPLAY"
     "X display nobody serves|DISPLAY=:$free||1||frimp: cannot open the X display ':$free' named by DISPLAY"
+    "X display nobody serves, named by Qt's option||-display :$free|1||frimp: cannot open the X display ':$free' named by -display"
     "Wayland display nobody serves|WAYLAND_DISPLAY=wayland-$free||1||frimp: cannot open the Wayland display 'wayland-$free' named by WAYLAND_DISPLAY"
     "no such platform, with a display|DISPLAY=$working_display|-platform xbc|1||frimp: Qt has no platform plugin 'xbc' (named by -platform); Qt's platform plugins: *xcb*"
 )
