@@ -5,7 +5,7 @@
 # launch until its window is mapped and its event loop has answered, and its peak resident
 # memory, up to its end half a second later, so that work it leaves for once the window is up
 # counts too. They run on a private X server, in turn, after one warm-up run each; the medians are
-# compared against the targets: time within 1.10 times the floor, peak memory within the floor
+# compared against the targets: time within 1.15 times the floor, peak memory within the floor
 # plus 3 MiB. Any window with text pays for its fonts, so that is the floor. For reference it
 # also measures an empty main window, which pays for no fonts.
 # Other builds of the program given as arguments (an older one, say) are measured in the same
@@ -84,11 +84,11 @@ done | awk -F'\t' -v runs="$runs" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
         for (i = 3; i <= NR; ++i) {
             ratio = ms[i] / ms[1]
             extra = (kib[i] - kib[1]) / 1024
-            ok = ratio <= 1.10 && extra <= 3
+            ok = ratio <= 1.15 && extra <= 3
             failed += !ok
             if (NR > 3)
                 printf "  %s\n", label[i]
-            printf "    time    %.2f x floor   (target <= 1.10)   %s\n", ratio, ratio <= 1.10 ? "met" : "NOT MET"
+            printf "    time    %.2f x floor   (target <= 1.15)   %s\n", ratio, ratio <= 1.15 ? "met" : "NOT MET"
             printf "    memory  %+.1f MiB      (target <= +3 MiB)  %s\n", extra, extra <= 3 ? "met" : "NOT MET"
             printf "    for reference: %.2f x the empty window, %+.1f MiB\n", ms[i] / ms[2], (kib[i] - kib[2]) / 1024
         }

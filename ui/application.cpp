@@ -2,7 +2,6 @@
 #include "application.h"
 
 #include "accessible.h"
-#include "startup.h"
 
 #include "flame/textfile.h"
 #include "resources/images.h"
@@ -63,8 +62,6 @@ Application::Application(int &argc, char **argv)
     // written, by root neither; nothing else in the program uses them.
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
         QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
-    // The font configuration, where the program started reading it, is read before Qt needs it.
-    waitForFontConfiguration();
     QFont::insertSubstitutions(FormFontFamily, formFontSubstitutes());
     // The forms' font is the default for everything else too (dialogs, error boxes), so that
     // start-up loads one font, not two.

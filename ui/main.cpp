@@ -2,21 +2,27 @@
 // Frimp: composes a canned flame letter from a tick-box form.
 #include "ui/about.h"
 #include "ui/application.h"
+#include "ui/commandline.h"
+#include "ui/displaycheck.h"
 #include "ui/letter.h"
-#include "ui/startup.h"
 
 #include <cstddef>
 
 int main(int argc, char *argv[])
 {
-    // --help, --version and mistakes are answered at once, without a display.
-    if (const auto answer = answerCommandLine({argv, std::size_t(argc)}))
+    // --help and --version are answered at once, without a display.
+    if (const auto answer = answerBeforeApplication({argv, std::size_t(argc)}))
         return printAnswer(*answer);
 
-    startReadingFontConfiguration(); // meanwhile, on a thread of its own
-    DisplayCheck displayCheck; // one line and exit status 1 where no display can be opened
+    // Qt takes its own options out of the command line as it starts; where no platform can
+    // start, one line says what was tried, with exit status 1.
+    DisplayCheck displayCheck(argc, argv);
     Application application(argc, argv); // titled "Frimp v1.0"
     displayCheck.passed();
+
+    // Whatever Qt left is refused, with exit status 2.
+    if (const auto refusal = refuseLeftOver(application.arguments()))
+        return printAnswer(*refusal);
 
     // The first form created is the main window; closing it ends the program.
     auto *frmMain = application.createForm<TfrmMain>();

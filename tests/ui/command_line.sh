@@ -1,45 +1,42 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the real program where no display can be opened: --help, --version and mistakes on the
-# command line are answered at once, without one; a plain start says in one line that there is
-# no display and exits with status 1. Any attempt to open a window would end the same way, so
-# an answer with status 0 or 2 shows that none was opened.
-# Usage: command_line.sh FRIMP VERSION
+# Runs the real program once for each way it ends without a window: --help answered without a
+# display (status 0), an answer that cannot be written (1), an option Qt does not take (2), and
+# the one line where no platform can start (1), for each thing that can be tried: no display at
+# all, an X display that nobody serves (named by DISPLAY or on the command line), a Wayland
+# display that nobody serves, and a platform Qt has no plugin for while a display works. The command line's cases one by one are tst_startup's.
+# Usage: command_line.sh FRIMP
 set -uo pipefail
 program=$1
-version=$2
+test_name=command_line
+source "$(dirname "$0")/session.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+mismatch() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# An X server that works, for the platform that has no plugin.
+start_x_server
+working_display=$DISPLAY
 # A display number nobody listens on.
 for free in $(seq 400 499); do
     [[ -e /tmp/.X11-unix/X$free || -e /tmp/.X$free-lock ]] || break
 done
 
-no_display="frimp: cannot open a display: start Frimp from a desktop session, or set DISPLAY or WAYLAND_DISPLAY"
-complaint() { printf "frimp: %s; try 'frimp --help'" "$1"; }
 # Runs the program with no display at all, plus the given NAME=VALUE words.
 run() {
-    timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-        HOME="$scratch" XDG_RUNTIME_DIR="$scratch" "$@"
+    timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$@"
 }
 
 # case name | environment | arguments | exit status | standard output | standard error
-# Standard output is compared by its first line only; standard error as a whole.
+# Standard output is compared by its first line only; standard error as a whole, as a pattern.
 cases=(
-    "help||--help|0|Usage: frimp [OPTION]...|"
-    "version||--version|0|frimp $version|"
-    "help among Qt options||-reverse -style fusion -h|0|Usage: frimp [OPTION]...|"
-    "unknown option||--frob|2||$(complaint "unknown option '--frob'")"
-    "an argument||-reverse letter.txt|2||$(complaint "unexpected argument 'letter.txt'")"
-    "a Qt option without its value||-platform|2||$(complaint "option '-platform' needs a value")"
-    "no display|||1||$no_display"
-    "display nobody serves|DISPLAY=:$free||1||$no_display"
-    "wayland without a compositor|XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-$free||1||$no_display"
-    "X11 requested without a display||-platform xcb|1||$no_display"
+    "help||--help|0|Usage: frimp [QT-OPTION]...|"
+    "option Qt does not take|QT_QPA_PLATFORM=offscreen|-reverse --frob|2||frimp: unknown option '--frob'; try 'frimp --help'"
+    "no display|||1||frimp: cannot open a display: start Frimp from a desktop session, or set DISPLAY or WAYLAND_DISPLAY"
+    "X display nobody serves|DISPLAY=:$free||1||frimp: cannot open the X display ':$free' named by DISPLAY"
+    "X display nobody serves, named by Qt's option||-display :$free|1||frimp: cannot open the X display ':$free' named by -display"
+    "Wayland display nobody serves|WAYLAND_DISPLAY=wayland-$free||1||frimp: cannot open the Wayland display 'wayland-$free' named by WAYLAND_DISPLAY"
+    "no such platform, with a display|DISPLAY=$working_display|-platform xbc|1||frimp: Qt has no platform plugin 'xbc' (named by -platform); Qt's platform plugins: *xcb*"
 )
 
 for entry in "${cases[@]}"; do
@@ -47,25 +44,20 @@ for entry in "${cases[@]}"; do
     # shellcheck disable=SC2086 # the environment and the arguments are lists of words
     run $environment "$program" $arguments >"$scratch/out" 2>"$scratch/err"
     seen=$?
-    ((seen == status)) || fail "$name: exit status $seen, expected $status"
+    ((seen == status)) || mismatch "$name: exit status $seen, expected $status"
     [[ $(head -n1 "$scratch/out") == "$output" ]] ||
-        fail "$name: standard output begins '$(head -n1 "$scratch/out")', expected '$output'"
-    [[ $(<"$scratch/err") == "$error" ]] ||
-        fail "$name: standard error is '$(<"$scratch/err")', expected '$error'"
-done
-
-# The help names Qt's options that the program accepts.
-run "$program" --help >"$scratch/out"
-for option in -platform -display -style -reverse; do
-    grep -q -- "$option " "$scratch/out" || fail "the help does not mention $option"
+        mismatch "$name: standard output begins '$(head -n1 "$scratch/out")', expected '$output'"
+    # shellcheck disable=SC2053 # the expected text is a pattern
+    [[ $(<"$scratch/err") == $error ]] ||
+        mismatch "$name: standard error is '$(<"$scratch/err")', expected '$error'"
 done
 
 # An answer that cannot be written is an error, not silence.
 run "$program" --version >/dev/full 2>"$scratch/err"
 seen=$?
-((seen == 1)) || fail "--version to a full device: exit status $seen, expected 1"
+((seen == 1)) || mismatch "--version to a full device: exit status $seen, expected 1"
 [[ $(<"$scratch/err") == "frimp: cannot write to standard output: No space left on device" ]] ||
-    fail "--version to a full device: standard error is '$(<"$scratch/err")'"
+    mismatch "--version to a full device: standard error is '$(<"$scratch/err")'"
 
 if ((failures)); then
     echo "$failures check(s) failed"
