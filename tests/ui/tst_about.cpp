@@ -2,6 +2,7 @@
 #include "ui/about.h"
 
 #include "modalscript.h"
+#include "windowsleft.h"
 
 #include "controls/lrsbmp32.h"
 #include "flame/catalogue.h"
@@ -104,7 +105,7 @@ class TestAbout : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
@@ -144,8 +145,7 @@ void TestAbout::initTestCase()
 
 void TestAbout::cleanup()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
+    verifyNoWindowLeft();
 }
 
 void TestAbout::dialog()

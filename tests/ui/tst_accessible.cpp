@@ -4,6 +4,7 @@
 #include "ui/about.h"
 #include "ui/application.h"
 #include "ui/letter.h"
+#include "windowsleft.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -28,7 +29,7 @@ class TestAccessible : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
@@ -57,8 +58,7 @@ void TestAccessible::initTestCase()
 
 void TestAccessible::cleanup()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
+    verifyNoWindowLeft();
 }
 
 void TestAccessible::applicationName()

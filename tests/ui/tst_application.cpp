@@ -2,6 +2,7 @@
 #include "ui/application.h"
 
 #include "modalscript.h"
+#include "windowsleft.h"
 
 #include "flame/textfile.h"
 
@@ -39,7 +40,7 @@ class TestApplication : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup();
 
     void title();
@@ -55,8 +56,7 @@ private slots:
 
 void TestApplication::cleanup()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
+    verifyNoWindowLeft();
 }
 
 void TestApplication::title()

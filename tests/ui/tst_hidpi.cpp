@@ -6,6 +6,7 @@
 #include "ui/about.h"
 #include "ui/application.h"
 #include "ui/letter.h"
+#include "windowsleft.h"
 
 #include <QImage>
 #include <QPainter>
@@ -54,8 +55,7 @@ void TestHiDpi::initTestCase()
 
 void TestHiDpi::cleanup()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
+    verifyNoWindowLeft();
 }
 
 void TestHiDpi::layoutScales_data()

@@ -6,6 +6,7 @@
 
 #include "modalscript.h"
 #include "savesteps.h"
+#include "windowsleft.h"
 
 #include "flame/catalogue.h"
 
@@ -148,7 +149,7 @@ class TestLetter : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -225,8 +226,7 @@ void TestLetter::cleanup()
 {
     m_window.reset();
     m_dir.reset();
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
+    verifyNoWindowLeft();
 }
 
 bool TestLetter::create(QList<ModalScript::Step> steps)

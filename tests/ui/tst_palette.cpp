@@ -5,6 +5,7 @@
 #include "ui/about.h"
 #include "ui/application.h"
 #include "ui/letter.h"
+#include "windowsleft.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -117,7 +118,7 @@ class TestPalette : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
@@ -147,10 +148,9 @@ void TestPalette::initTestCase()
 void TestPalette::cleanup()
 {
     QApplication::setPalette(m_default);
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        widget->hide();
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
-    }
+    m_main->hide();
+    m_about->hide();
+    verifyNoWindowLeft();
 }
 
 void TestPalette::textsReadable_data()

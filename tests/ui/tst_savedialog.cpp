@@ -4,6 +4,7 @@
 
 #include "modalscript.h"
 #include "savesteps.h"
+#include "windowsleft.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -188,7 +189,7 @@ class TestSaveDialog : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -230,8 +231,7 @@ void TestSaveDialog::cleanup()
 {
     m_window.reset();
     m_dir.reset();
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
+    verifyNoWindowLeft();
 }
 
 void TestSaveDialog::namesAsTyped_data()
