@@ -126,7 +126,7 @@ bool WindowManager::start(const QString &name)
 
 bool WindowManager::stop()
 {
-    m_server.removeTopPanel();
+    m_server.removePanels();
     if (isRunning()) {
         m_process.terminate();
         if (!m_process.waitForFinished(10000)) {

@@ -29,7 +29,8 @@ public:
     // Starts the named window manager and waits until it frames windows and keeps its panel's
     // strip free; false, with a warning, if it does not.
     [[nodiscard]] bool start(const QString &name);
-    // Stops it, waits until it has gone, and leaves the server as it was before.
+    // Stops it, waits until it has gone, and leaves the server as it was before, without the docks
+    // the test has mapped.
     [[nodiscard]] bool stop();
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }

@@ -82,6 +82,29 @@ std::optional<QMargins> XServer::frameExtents(WId window) const
     return QMargins(int((*extents)[0]), int((*extents)[2]), int((*extents)[1]), int((*extents)[3]));
 }
 
+bool XServer::isMaximized(WId window) const
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    bool maximized = false;
+    if (XGetWindowProperty(m_display, Window(window), atom("_NET_WM_STATE"), 0, 32, False, XA_ATOM, &type, &format,
+                           &count, &remaining, &data) == Success
+        && type == XA_ATOM && format == 32) {
+        const auto *states = reinterpret_cast<unsigned long *>(data); // as longs, as Xlib hands them over
+        const Atom vertical = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        const Atom horizontal = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        maximized = std::any_of(states, states + count, [&](unsigned long state) {
+            return state == vertical || state == horizontal;
+        });
+    }
+    if (data)
+        XFree(data);
+    return maximized;
+}
+
 QRect XServer::outerRect(WId window) const
 {
     const Window root = DefaultRootWindow(m_display);
@@ -147,27 +170,27 @@ void XServer::showTopPanel(int height)
 {
     const Window root = DefaultRootWindow(m_display);
     const int width = screen().width();
-    m_panel = XCreateSimpleWindow(m_display, root, 0, 0, width, height, 0, 0, 0);
+    const Window panel = XCreateSimpleWindow(m_display, root, 0, 0, width, height, 0, 0, 0);
+    m_panels.push_back(panel);
     const long dock = long(atom("_NET_WM_WINDOW_TYPE_DOCK"));
-    XChangeProperty(m_display, m_panel, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+    XChangeProperty(m_display, panel, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&dock), 1);
     // Left, right, top and bottom; then where along each edge the strip lies.
     const long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0};
-    XChangeProperty(m_display, m_panel, atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(m_display, panel, atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(strut), 12);
-    XChangeProperty(m_display, m_panel, atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(m_display, panel, atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(strut), 4);
-    XMapWindow(m_display, m_panel);
+    XMapWindow(m_display, panel);
     XFlush(m_display);
 }
 
-void XServer::removeTopPanel()
+void XServer::removePanels()
 {
-    if (!m_panel)
-        return;
-    XDestroyWindow(m_display, m_panel);
+    for (const unsigned long panel : m_panels)
+        XDestroyWindow(m_display, panel);
     XFlush(m_display);
-    m_panel = 0;
+    m_panels.clear();
 }
 
 void XServer::forgetWindowManager()

@@ -38,6 +38,9 @@ public:
     // once it has.
     std::optional<QMargins> frameExtents(WId window) const;
 
+    // Whether the window manager has maximized a top-level window, either way (_NET_WM_STATE).
+    bool isMaximized(WId window) const;
+
     // The outer rectangle of a top-level window: the window with its frame's extents around it,
     // where the window manager gives them; else the outermost window that holds it (the window
     // itself where nothing frames it).
@@ -54,9 +57,9 @@ public:
     QRect workArea() const;
 
     // Maps a dock along the top edge of the screen that keeps the given height free (with
-    // _NET_WM_STRUT_PARTIAL, as desktop panels do), or unmaps it again.
+    // _NET_WM_STRUT_PARTIAL, as desktop panels do); takes every such dock down again.
     void showTopPanel(int height);
-    void removeTopPanel();
+    void removePanels();
 
     // Leaves the root window with the properties it had when the server was opened: a window
     // manager that has gone leaves its own behind (its work area, the hints it supports).
@@ -68,5 +71,5 @@ private:
 
     _XDisplay *m_display;
     std::vector<unsigned long> m_rootProperties; // as found at the start
-    unsigned long m_panel = 0;
+    std::vector<unsigned long> m_panels;
 };
