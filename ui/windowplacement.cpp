@@ -24,6 +24,9 @@ QRect fittedToScreen(const QRect &designed, const QScreen *screen)
 // On X11 a window's frame is known only once a window manager has framed the mapped window; this
 // watches the native window until then and places the window once more, so that its outer
 // rectangle is the one designed. Without a window manager there is no frame, and nothing to do.
+// A window manager's panel may also come up after it has framed the window (icewm, started after
+// the program, maps its taskbar once it has taken over the windows already there): until the
+// window is moved or sized, it is placed again whenever the free area changes.
 class FrameWatch : public QObject
 {
 public:
@@ -58,19 +61,38 @@ private:
         const QMargins frame = handle->frameMargins();
         if (frame.isNull())
             return; // not framed yet, or never
-        // Once only: from here on the window is the user's to move and size.
         m_settled = true;
-        deleteLater();
         handle->removeEventFilter(this);
-        if (m_window->windowState() != Qt::WindowNoState)
+        if (m_window->windowState() != Qt::WindowNoState) {
+            deleteLater();
             return;
-        const QRect client = fittedToScreen(m_designed, m_window->screen()).marginsRemoved(frame);
+        }
+        placeAgain();
+        connect(handle->screen(), &QScreen::availableGeometryChanged, this, &FrameWatch::freeAreaChanged);
+    }
+
+    void freeAreaChanged()
+    {
+        // Moved or sized since, by the user or the window manager: from here on it is the user's.
+        const QWindow *handle = m_window->windowHandle();
+        if (!handle || handle->frameGeometry() != m_placed || m_window->windowState() != Qt::WindowNoState) {
+            deleteLater();
+            return;
+        }
+        placeAgain();
+    }
+
+    void placeAgain()
+    {
+        m_placed = fittedToScreen(m_designed, m_window->screen());
+        const QRect client = m_placed.marginsRemoved(m_window->windowHandle()->frameMargins());
         if (m_window->geometry() != client) // else the frame was known in time
             m_window->setGeometry(client);
     }
 
     QWidget *m_window; // the parent
     QRect m_designed;
+    QRect m_placed; // the outer rectangle it was last placed at
     bool m_settled = false; // settle() may still be queued after the last time
 };
 

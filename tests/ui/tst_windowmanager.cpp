@@ -1,24 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The main window on a real X server with a real window manager (openbox), which frames the
-// window only once it is mapped: its outer rectangle, frame included, where it opens; the
-// screen's free area it keeps to; the view and the focus it starts with. The X server and its
-// screen come from window_manager.sh; the test starts and stops openbox itself.
+// The main window on a real X server under the window managers users run (openbox, icewm, xfwm4,
+// metacity), which frame the window only once it is mapped, each in its own way: where its outer
+// rectangle, frame included, opens; the screen's free area it keeps to; the view and the focus it
+// starts with. The X server, its screen and the D-Bus session bus come from window_manager.sh; the
+// test starts and stops the window managers itself. Each row reports what it saw.
 #include "ui/application.h"
 #include "ui/letter.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
+#include "windowmanagers.h"
+#include "windowsleft.h"
+#include "xserverview.h"
+
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
-// After Qt's headers: Xlib defines names that Qt uses as its own.
-#include "xprotocol.h"
-
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -26,155 +26,48 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Where the window opens on the screens the test runs on (sizes in Qt's pixels): on a bare X
-// server, and under openbox, which keeps a 40 pixel strip along the bottom free for a panel.
-struct ScreenCase
+// The outer rectangle, frame included, where the window opens when the screen has room.
+constexpr QRect Designed(267, 158, 486, 419);
+// The view's start position where the view shows the buttons from there.
+constexpr int DesignedScroll = 964;
+
+const QStringList Buttons = {u"Button1"_s, u"Button2"_s, u"Button3"_s};
+
+// Where the window's outer rectangle belongs in the screen's free area: as designed where that
+// has room for it; else moved into it, no further than needed, and shrunk only where larger.
+QRect placement(const QRect &free)
 {
-    QSize screen;
-    QRect bare;   // the window itself: nothing frames it
-    QRect framed; // its frame
-    // Where the view opens: 964, or the end of the content where the view is taller than
-    // designed and cannot scroll that far, or shorter and would not show the buttons from 964.
-    int bareScroll;
-    int framedScroll;
-};
-
-constexpr int Designed = 964;
-constexpr int EndOfTaller = -1;
-constexpr int EndOfShorter = -2;
-
-constexpr ScreenCase ScreenCases[] = {
-    // Room enough: the designed place and size; without a frame the view is taller.
-    {{1280, 1024}, {267, 158, 486, 419}, {267, 158, 486, 419}, EndOfTaller, Designed},
-    // 1920 x 1080 at scale 2: too low, so moved up, above the panel where there is one. The
-    // frame, 25 pixels high, is half as high in Qt's pixels, and the view that much taller.
-    {{960, 540}, {267, 121, 486, 419}, {267, 101, 486, 419}, EndOfTaller, EndOfTaller},
-    // 800 x 600 at scale 2: too small, so shrunk to the free area.
-    {{400, 300}, {0, 0, 400, 300}, {0, 0, 400, 280}, EndOfShorter, EndOfShorter},
-};
-
-constexpr int PanelHeight = 40; // device pixels
-
-// A strip kept free for a panel, and an empty root menu (Debian's is made by a package that the
-// test does not need); everything else as openbox has it by default.
-const char *OpenboxConfig = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-                            "  <margins><top>0</top><bottom>%1</bottom><left>0</left><right>0</right></margins>\n"
-                            "  <menu><file>%2</file></menu>\n"
-                            "</openbox_config>\n";
-const char *OpenboxMenu = "<openbox_menu xmlns=\"http://openbox.org/3.4/menu\"></openbox_menu>\n";
-
-int ignoreXErrors(Display *, XErrorEvent *)
-{
-    return 0;
+    if (free.contains(Designed))
+        return Designed;
+    QRect outer(Designed.topLeft(), Designed.size().boundedTo(free.size()));
+    outer.moveLeft(std::clamp(outer.left(), free.left(), free.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), free.top(), free.bottom() + 1 - outer.height()));
+    return outer;
 }
 
-// The X server's own view, through a connection of the test's own.
-class XServer
+// Whether two rectangles match edge for edge, give or take the slack.
+bool near(const QRect &a, const QRect &b, int slack)
 {
-public:
-    XServer()
-        : m_display(XOpenDisplay(nullptr))
-    {
-        // A window manager's check window may be gone by the time it is looked at.
-        XSetErrorHandler(ignoreXErrors);
-    }
-    ~XServer()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    XServer(const XServer &) = delete;
-    XServer &operator=(const XServer &) = delete;
+    return std::abs(a.left() - b.left()) <= slack && std::abs(a.top() - b.top()) <= slack
+           && std::abs(a.right() - b.right()) <= slack && std::abs(a.bottom() - b.bottom()) <= slack;
+}
 
-    bool isOpen() const { return m_display; }
+QRect toDevice(const QRect &rect, qreal scale)
+{
+    return QRectF(QPointF(rect.topLeft()) * scale, QSizeF(rect.size()) * scale).toRect();
+}
 
-    // Whether a window manager runs: the root names a check window that names itself.
-    bool hasWindowManager() const
-    {
-        const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
-        const Window root = DefaultRootWindow(m_display);
-        const Window named = windowProperty(root, check);
-        return named != None && windowProperty(named, check) == named;
-    }
+QString text(const QRect &rect)
+{
+    return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
 
-    // Whether the window manager takes windows in yet: it frames a probe window. It announces
-    // itself before it is ready, and a window mapped in between it may never see, so each probe
-    // is given a while, then another one tried.
-    bool framesWindows(int timeoutMs) const
-    {
-        const Window root = DefaultRootWindow(m_display);
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            const Window probe = XCreateSimpleWindow(m_display, root, 0, 0, 10, 10, 0, 0, 0);
-            XMapWindow(m_display, probe);
-            XFlush(m_display);
-            const bool framed = QTest::qWaitFor([&] { return parentOf(probe) != root; }, 1000);
-            XDestroyWindow(m_display, probe);
-            XFlush(m_display);
-            if (framed)
-                return true;
-        }
-        return false;
-    }
-
-    // The outer rectangle of a top-level window in device pixels: the window manager's frame
-    // around it, or the window itself where nothing frames it.
-    QRect outerRect(Window window) const
-    {
-        const Window root = DefaultRootWindow(m_display);
-        Window outer = window;
-        for (Window parent = parentOf(outer); parent != root && parent != None; parent = parentOf(outer))
-            outer = parent;
-        XWindowAttributes attributes{};
-        int x = 0;
-        int y = 0;
-        Window child = None;
-        if (!XGetWindowAttributes(m_display, outer, &attributes)
-            || !XTranslateCoordinates(m_display, outer, root, 0, 0, &x, &y, &child))
-            return {};
-        const int border = attributes.border_width;
-        return QRect(x - border, y - border, attributes.width + 2 * border, attributes.height + 2 * border);
-    }
-
-    bool isFramed(Window window) const { return parentOf(window) != DefaultRootWindow(m_display); }
-
-    QSize screenSize() const
-    {
-        return {DisplayWidth(m_display, DefaultScreen(m_display)), DisplayHeight(m_display, DefaultScreen(m_display))};
-    }
-
-private:
-    Window parentOf(Window window) const
-    {
-        Window root = None;
-        Window parent = None;
-        Window *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
-            return None;
-        if (children)
-            XFree(children);
-        return parent;
-    }
-
-    Window windowProperty(Window window, Atom property) const
-    {
-        return oneValueProperty(m_display, window, property, XA_WINDOW).value_or(None);
-    }
-
-    Display *m_display;
-};
-
-enum class Manager {
-    Bare,  // a bare X server throughout
-    First, // openbox runs before the window opens
-    Late,  // openbox starts once the window is up
-};
+QString text(const QMargins &margins)
+{
+    return u"%1,%2,%3,%4"_s.arg(margins.left()).arg(margins.top()).arg(margins.right()).arg(margins.bottom());
+}
 
 } // namespace
-
-Q_DECLARE_METATYPE(Manager)
 
 class TestWindowManager : public QObject
 {
@@ -186,19 +79,27 @@ private Q_SLOTS:
 
     void opens_data();
     void opens();
+    void placedAgainWhenPanelComes_data();
+    void placedAgainWhenPanelComes();
+    void movedWindowStaysWhenFramedAgain_data();
     void movedWindowStaysWhenFramedAgain();
 
 private:
-    [[nodiscard]] bool startWindowManager();
+    // Qt's pixels are the server's at a scale of 1; at 2 Qt rounds an odd frame to whole pixels
+    // of its own, and the server's figures may be a pixel or two off.
+    int slack() const { return m_scale > 1 ? 2 : 0; }
+    // Whether Qt has taken in the free area the server gives.
+    bool knowsFreeArea() const;
     bool onServerAt(const QWindow *window, const QRect &outer) const;
     QString serverView(const QWindow *window) const;
-    void stopWindowManager();
+    // What the row saw: the frame, the outer rectangle, the free area, the view, the focus.
+    void report(const QString &manager, bool late) const;
     QScrollArea *scrollBox() const { return m_window->findChild<QScrollArea *>(u"ScrollBox1"_s); }
+    bool wholeInView(const QWidget *control) const;
 
     XServer m_server;
-    const ScreenCase *m_case = nullptr;
-    QTemporaryDir m_home;
-    QProcess m_openbox;
+    WindowManager m_manager{m_server};
+    qreal m_scale = 1;
     std::unique_ptr<TfrmMain> m_window;
 };
 
@@ -207,171 +108,243 @@ void TestWindowManager::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), u"xcb");
     QVERIFY(m_server.isOpen());
     QVERIFY2(!m_server.hasWindowManager(), "the X server already has a window manager");
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    for (const ScreenCase &screenCase : ScreenCases) {
-        if (screenCase.screen == screen)
-            m_case = &screenCase;
-    }
-    QVERIFY2(m_case, qPrintable(u"no case for a %1 x %2 screen"_s.arg(screen.width()).arg(screen.height())));
-
-    QVERIFY(m_home.isValid());
-    QFile menu(m_home.filePath(u"menu.xml"_s));
-    QVERIFY(menu.open(QIODevice::WriteOnly));
-    menu.write(OpenboxMenu);
-    QFile config(m_home.filePath(u"rc.xml"_s));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(QString::fromLatin1(OpenboxConfig).arg(PanelHeight).arg(menu.fileName()).toUtf8());
+    m_scale = QGuiApplication::primaryScreen()->devicePixelRatio();
 }
 
 void TestWindowManager::cleanup()
 {
     m_window.reset();
-    stopWindowManager();
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName() + u" is still visible"_s));
+    QVERIFY2(m_manager.stop(), qPrintable(m_manager.name() + u" did not go"_s));
+    verifyNoWindowLeft();
 }
 
-bool TestWindowManager::startWindowManager()
+bool TestWindowManager::knowsFreeArea() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Nothing of the user's own set-up.
-    environment.insert(u"HOME"_s, m_home.path());
-    environment.insert(u"XDG_CONFIG_HOME"_s, m_home.filePath(u"config"_s));
-    environment.insert(u"XDG_CACHE_HOME"_s, m_home.filePath(u"cache"_s));
-    m_openbox.setProcessEnvironment(environment);
-    m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_openbox.start(u"openbox"_s, {u"--sm-disable"_s, u"--config-file"_s, m_home.filePath(u"rc.xml"_s)});
-    if (!m_openbox.waitForStarted(10000)) {
-        qWarning("openbox did not start: %s", qPrintable(m_openbox.errorString()));
-        return false;
-    }
-    if (!QTest::qWaitFor([this] { return m_server.hasWindowManager(); }, 20000) || !m_server.framesWindows(20000)) {
-        qWarning("openbox did not take over the screen");
-        return false;
-    }
-    return true;
+    return near(toDevice(QGuiApplication::primaryScreen()->availableGeometry(), m_scale), m_server.workArea(),
+                slack());
 }
 
-void TestWindowManager::stopWindowManager()
-{
-    if (m_openbox.state() == QProcess::NotRunning)
-        return;
-    m_openbox.terminate();
-    if (!m_openbox.waitForFinished(10000)) {
-        m_openbox.kill();
-        m_openbox.waitForFinished(10000);
-    }
-    QVERIFY(QTest::qWaitFor([this] { return !m_server.hasWindowManager(); }, 10000));
-}
-
-// Whether the X server has the window's outer rectangle where Qt's pixels place it. Qt rounds
-// an odd frame to whole pixels of its own, so at scale 2 the server's may be a pixel or two off.
 bool TestWindowManager::onServerAt(const QWindow *window, const QRect &outer) const
 {
-    const qreal scale = window->devicePixelRatio();
-    const int slack = scale > 1 ? 2 : 0;
-    const QRect actual = m_server.outerRect(Window(window->winId()));
-    const QRect device(outer.topLeft() * scale, outer.size() * scale);
-    return std::abs(actual.left() - device.left()) <= slack && std::abs(actual.top() - device.top()) <= slack
-           && std::abs(actual.right() - device.right()) <= slack
-           && std::abs(actual.bottom() - device.bottom()) <= slack;
+    return near(m_server.outerRect(window->winId()), toDevice(outer, m_scale), slack());
 }
 
 QString TestWindowManager::serverView(const QWindow *window) const
 {
-    const QRect actual = m_server.outerRect(Window(window->winId()));
-    return u"on the X server at %1,%2, %3 x %4"_s.arg(actual.x()).arg(actual.y()).arg(actual.width()).arg(
-        actual.height());
+    return u"on the X server at "_s + text(m_server.outerRect(window->winId()));
+}
+
+bool TestWindowManager::wholeInView(const QWidget *control) const
+{
+    const QWidget *viewport = scrollBox()->viewport();
+    return viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()));
 }
 
 void TestWindowManager::opens_data()
 {
-    QTest::addColumn<Manager>("manager");
+    QTest::addColumn<QString>("manager"); // none: a bare X server throughout
+    QTest::addColumn<bool>("late");       // the manager starts once the window is up
 
-    // Bare first: openbox tidies its settings off the root window when it ends, but later rows
-    // then never depend on that.
-    QTest::newRow("bare X server") << Manager::Bare;
-    QTest::newRow("window manager first") << Manager::First;
-    QTest::newRow("window manager starts late") << Manager::Late;
+    // Bare first, so that it never sees what a window manager left behind.
+    QTest::newRow("bare X server") << QString() << false;
+    for (const QString &manager : WindowManager::names()) {
+        QTest::addRow("%s", qPrintable(manager)) << manager << false;
+        QTest::addRow("%s starts late", qPrintable(manager)) << manager << true;
+    }
 }
 
 void TestWindowManager::opens()
 {
-    QFETCH(Manager, manager);
+    QFETCH(QString, manager);
+    QFETCH(bool, late);
 
-    if (manager == Manager::First)
-        QVERIFY(startWindowManager());
+    // icewm, taking over a window that it finds mapped, now and then answers the program's request
+    // to place the window, made as soon as the frame is known, by moving it up by about its title
+    // bar instead (seen in about 1 run in 10 at a scale of 2, more rarely at 1).
+    if (late && manager == u"icewm")
+        QSKIP("icewm may move a window it takes over up by its title bar");
+
+    if (!manager.isEmpty() && !late)
+        QVERIFY(m_manager.start(manager));
+    QTRY_VERIFY_WITH_TIMEOUT(knowsFreeArea(), 10000);
     m_window = std::make_unique<TfrmMain>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 20000));
-    if (manager == Manager::Late)
-        QVERIFY(startWindowManager());
+    if (late) {
+        QVERIFY(m_manager.start(manager));
+        QTRY_VERIFY_WITH_TIMEOUT(knowsFreeArea(), 10000);
+    }
     QWindow *window = m_window->windowHandle();
+    const WId id = window->winId();
 
-    // Where Qt has it, and where the X server has it.
-    const QRect expected = manager == Manager::Bare ? m_case->bare : m_case->framed;
-    if (manager != Manager::Bare) {
+    if (!manager.isEmpty()) {
         // Before the frame, the window would pass for one opened on a bare server.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.frameExtents(id), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!window->frameMargins().isNull(), 10000);
-        QVERIFY(m_server.isFramed(Window(window->winId())));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), expected, 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(onServerAt(window, expected), qPrintable(serverView(window)), 10000);
-    const QRect outer = m_server.outerRect(Window(window->winId()));
-    QVERIFY(QRect(QPoint(0, 0), m_server.screenSize()).contains(outer));
-    if (manager != Manager::Bare)
-        QVERIFY(outer.bottom() < m_server.screenSize().height() - PanelHeight);
-
-    const QScrollBar *bar = scrollBox()->verticalScrollBar();
-    const int scroll = manager == Manager::Bare ? m_case->bareScroll : m_case->framedScroll;
-    if (scroll == Designed) {
-        QTRY_COMPARE(bar->value(), scroll);
-    } else {
-        QTRY_COMPARE(bar->value(), bar->maximum());
-        QVERIFY(scroll == EndOfTaller ? bar->maximum() < Designed : bar->maximum() > Designed);
+        QVERIFY(m_server.isFramed(id));
     }
 
-    // The buttons are in view, and the keyboard starts in view: at the first item of the
-    // closing section where the view shows it.
-    const QWidget *viewport = scrollBox()->viewport();
-    const auto inView = [viewport](const QWidget *control) {
-        return viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()));
+    // Where the window belongs, and where the view starts: at the designed position, unless that
+    // leaves a button cut off or out of sight; then at the end of the content. A view taller than
+    // designed stops at the end anyway.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect expected = placement(free);
+    QScrollBar *bar = scrollBox()->verticalScrollBar();
+    const auto startView = [&] {
+        const int designed = std::min(DesignedScroll, bar->maximum());
+        const int viewHeight = scrollBox()->viewport()->height();
+        const bool showsButtons = std::all_of(Buttons.cbegin(), Buttons.cend(), [&](const QString &name) {
+            const QRect button = m_window->findChild<QWidget *>(name)->geometry(); // in the content
+            return button.top() >= designed && button.bottom() < designed + viewHeight;
+        });
+        return showsButtons ? designed : bar->maximum();
     };
-    for (const QString &button : {u"Button1"_s, u"Button2"_s, u"Button3"_s})
-        QVERIFY2(inView(m_window->findChild<QWidget *>(button)), qPrintable(button + u" is out of view"_s));
+    // Waited for, then reported, then checked.
+    (void)QTest::qWaitFor([&] { return window->frameGeometry() == expected && onServerAt(window, expected); }, 10000);
+    (void)QTest::qWaitFor([&] { return bar->value() == startView(); }, 5000);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get(), 20000));
-    QWidget *focus = QApplication::focusWidget();
+    const QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus);
-    QVERIFY(inView(focus));
-    if (scroll != EndOfShorter)
+    const QRect outer = m_server.outerRect(id);
+    report(manager, late);
+
+    // Where Qt has it, and where the X server has it: on the screen, inside its free area.
+    QVERIFY2(free.contains(window->frameGeometry()), qPrintable(text(window->frameGeometry())));
+    QCOMPARE(window->frameGeometry(), expected);
+    QVERIFY2(onServerAt(window, expected), qPrintable(serverView(window)));
+    QVERIFY2(m_server.screen().contains(outer), qPrintable(serverView(window)));
+    QVERIFY2(m_server.workArea().contains(outer), qPrintable(serverView(window)));
+
+    QCOMPARE(bar->value(), startView());
+    const bool framed = !manager.isEmpty();
+    if (framed && window->frameGeometry() == Designed)
+        QCOMPARE(bar->value(), DesignedScroll);
+    for (const QString &name : Buttons)
+        QVERIFY2(wholeInView(m_window->findChild<QWidget *>(name)), qPrintable(name + u" is not wholly in view"_s));
+
+    // The keyboard starts on a control in view: at the first item of the closing section where
+    // the window opens as designed.
+    QVERIFY2(wholeInView(focus), qPrintable(focus->objectName() + u" is not wholly in view"_s));
+    if (window->frameGeometry() == Designed)
         QCOMPARE(focus->objectName(), u"CheckBox56");
+}
+
+void TestWindowManager::report(const QString &manager, bool late) const
+{
+    const QWindow *window = m_window->windowHandle();
+    const WId id = window->winId();
+    const QScrollBar *bar = scrollBox()->verticalScrollBar();
+    QStringList buttons;
+    for (const QString &name : Buttons) {
+        const auto *button = m_window->findChild<QPushButton *>(name);
+        buttons << button->text() + (wholeInView(button) ? u" whole"_s : u" not whole"_s);
+    }
+    const QWidget *focus = QApplication::focusWidget();
+    const QSize screen = m_server.screen().size();
+    qInfo().noquote() << u"%1%2 on %3x%4 at scale %5: frame %6 (in Qt %7)%8; outer %9 (in Qt %10); "_s
+                             .arg(manager.isEmpty() ? u"no window manager"_s : manager,
+                                  late ? u" started late"_s : QString())
+                             .arg(screen.width())
+                             .arg(screen.height())
+                             .arg(m_scale)
+                             .arg(text(m_server.frameExtents(id).value_or(QMargins())), text(window->frameMargins()),
+                                  m_server.isMaximized(id) ? u", maximized by the window manager"_s : QString(),
+                                  text(m_server.outerRect(id)), text(window->frameGeometry()))
+                             + u"free area %1 (in Qt %2); view at %3 of %4, %5 high; %6; focus on %7"_s
+                                   .arg(text(m_server.workArea()),
+                                        text(QGuiApplication::primaryScreen()->availableGeometry()))
+                                   .arg(bar->value())
+                                   .arg(bar->maximum())
+                                   .arg(scrollBox()->viewport()->height())
+                                   .arg(buttons.join(u", "), focus ? focus->objectName() : u"nothing"_s);
+}
+
+void TestWindowManager::placedAgainWhenPanelComes_data()
+{
+    QTest::addColumn<QString>("manager");
+    for (const QString &manager : WindowManager::names())
+        QTest::addRow("%s", qPrintable(manager)) << manager;
+}
+
+void TestWindowManager::placedAgainWhenPanelComes()
+{
+    QFETCH(QString, manager);
+
+    QVERIFY(m_manager.start(manager));
+    QTRY_VERIFY_WITH_TIMEOUT(knowsFreeArea(), 10000);
+    m_window = std::make_unique<TfrmMain>();
+    m_window->show();
+    QWindow *window = m_window->windowHandle();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->frameMargins().isNull(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(),
+                              placement(QGuiApplication::primaryScreen()->availableGeometry()), 10000);
+
+    // A panel comes up along the top, over the window's title bar, before anyone has moved the
+    // window: as when the window manager's own panel starts after the window has been framed.
+    const int top = window->frameGeometry().top() + 20;
+    m_server.showTopPanel(qRound(top * m_scale));
+    QTRY_VERIFY_WITH_TIMEOUT(knowsFreeArea() && QGuiApplication::primaryScreen()->availableGeometry().top() == top,
+                             10000);
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window the window manager has maximized is the window manager's to keep in the free area.
+    if (!m_server.isMaximized(window->winId())) {
+        QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), placement(free), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(onServerAt(window, placement(free)), qPrintable(serverView(window)), 10000);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(m_server.workArea().contains(m_server.outerRect(window->winId())),
+                              qPrintable(serverView(window)), 10000);
+    for (const QString &name : Buttons)
+        QTRY_VERIFY2(wholeInView(m_window->findChild<QWidget *>(name)), qPrintable(name + u" is not wholly in view"_s));
+}
+
+void TestWindowManager::movedWindowStaysWhenFramedAgain_data()
+{
+    QTest::addColumn<QString>("manager");
+    for (const QString &manager : WindowManager::names())
+        QTest::addRow("%s", qPrintable(manager)) << manager;
 }
 
 void TestWindowManager::movedWindowStaysWhenFramedAgain()
 {
-    QVERIFY(startWindowManager());
+    QFETCH(QString, manager);
+
+    QVERIFY(m_manager.start(manager));
+    QTRY_VERIFY_WITH_TIMEOUT(knowsFreeArea(), 10000);
     m_window = std::make_unique<TfrmMain>();
     m_window->show();
     QWindow *window = m_window->windowHandle();
     QTRY_VERIFY_WITH_TIMEOUT(!window->frameMargins().isNull(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), m_case->framed, 10000);
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), placement(free), 10000);
+    if (m_server.isMaximized(window->winId())) // by the window manager, on a small screen
+        QSKIP("the window manager has maximized the window");
 
     // Moved and sized by the user, then framed anew by a window manager that takes over.
-    const QRect moved(10, 5, 300, 200);
-    m_window->move(moved.topLeft());
-    m_window->resize(moved.size().shrunkBy(window->frameMargins()));
-    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), moved, 10000);
+    const QRect moved(free.left() + 10, free.top() + 50, 250, 180);
+    m_server.moveResize(window->winId(), toDevice(moved, m_scale));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(window->frameGeometry(), moved, slack()), qPrintable(text(window->frameGeometry())),
+                              10000);
     // Granted by the window manager before it goes.
     QTRY_VERIFY2_WITH_TIMEOUT(onServerAt(window, moved), qPrintable(serverView(window)), 10000);
-    stopWindowManager();
-    QVERIFY(startWindowManager());
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.isFramed(Window(window->winId())), 10000);
+    QVERIFY(m_manager.stop());
+    QVERIFY(m_manager.start(manager));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.isFramed(window->winId()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!window->frameMargins().isNull(), 10000);
     // Were the window to place itself again, it would do so as soon as it learns of the frame.
     QTest::qWait(500);
-    QCOMPARE(window->frameGeometry(), moved);
-    QVERIFY2(onServerAt(window, moved), qPrintable(serverView(window)));
+    // The size the user gave it, where the new window manager puts a window it takes over: in
+    // place, or shifted by as much as its frame (some keep the window's own corner where it was,
+    // others its frame's).
+    const QRect framed = window->frameGeometry();
+    const QMargins frame = window->frameMargins();
+    const QPoint shift = framed.topLeft() - moved.topLeft();
+    const bool userSize = std::abs(framed.width() - moved.width()) <= slack()
+                          && std::abs(framed.height() - moved.height()) <= slack();
+    const bool nearPlace = std::abs(shift.x()) <= frame.left() + frame.right() + slack()
+                           && std::abs(shift.y()) <= frame.top() + frame.bottom() + slack();
+    QVERIFY2(userSize && nearPlace, qPrintable(text(framed)));
+    QVERIFY2(onServerAt(window, framed), qPrintable(serverView(window)));
 }
 
 int main(int argc, char *argv[])

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <vector>
 
 // A window's property that holds one 32-bit value of the given type (XA_CARDINAL, XA_WINDOW, ...),
 // if it has that property.
@@ -24,6 +25,28 @@ inline std::optional<unsigned long> oneValueProperty(Display *display, Window wi
     if (data)
         XFree(data);
     return value;
+}
+
+// The first items of a window's CARDINAL property (a frame's extents, a work area), if it has at
+// least that many.
+inline std::optional<std::vector<unsigned long>> cardinals(Display *display, Window window, Atom property,
+                                                           unsigned long wanted)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    std::optional<std::vector<unsigned long>> values;
+    if (XGetWindowProperty(display, window, property, 0, long(wanted), False, XA_CARDINAL, &actualType, &format,
+                           &count, &remaining, &data) == Success
+        && actualType == XA_CARDINAL && format == 32 && count >= wanted) {
+        const auto *items = reinterpret_cast<unsigned long *>(data); // as longs, as above
+        values.emplace(items, items + wanted);
+    }
+    if (data)
+        XFree(data);
+    return values;
 }
 
 // The process that owns a window, as the window says (its _NET_WM_PID, given as pidAtom).
