@@ -4,6 +4,8 @@
 #include "flame/catalogue.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextLayout>
@@ -95,6 +97,18 @@ int itemHeight(const QCheckBox *box)
     QStyleOptionButton option;
     option.initFrom(box);
     return std::max(ItemHeight, box->style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, box));
+}
+
+int designedViewWidth(const QScrollArea *area)
+{
+    QStyleOption option;
+    option.initFrom(area);
+    const QStyle *style = area->style();
+    int width = DesignedScrollBoxWidth - 2 * area->frameWidth() - area->verticalScrollBar()->sizeHint().width();
+    // Styles that frame the view alone set the bar apart from the frame.
+    if (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, &option, area))
+        width -= style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, &option, area);
+    return width;
 }
 
 Flow::Flow(const QList<Control> &controls)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QCheckBox;
+class QScrollArea;
 
 namespace formlayout {
 
@@ -24,6 +25,14 @@ inline constexpr QRect Edit1Rect(65, 165, 301, 21);
 // The buttons' row, below the last section.
 inline constexpr int ButtonTop = 1288;
 inline constexpr QSize ButtonSize(75, 25);
+
+// The scroll box, filling the client area of the window at its designed size.
+inline constexpr int DesignedScrollBoxWidth = 478;
+
+// How wide the view is with the window at its designed size: the scroll box less its frame and
+// the vertical bar, which shows there since the content is taller than the view, as
+// QAbstractScrollArea lays them out. The content may grow as wide without a horizontal bar.
+int designedViewWidth(const QScrollArea *area);
 
 // Where a check box goes, in content coordinates: its corner, its width as designed, and how
 // far right it may reach without running into its neighbour or past the view (the "Other:" box:

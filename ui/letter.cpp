@@ -24,10 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyleOption>
 
 #include <algorithm>
 #include <utility>
@@ -36,9 +33,6 @@ namespace {
 
 // The window's outer rectangle, frame included, where it first opens.
 constexpr QRect DesignedFrame(267, 158, 486, 419);
-
-// The scroll box, filling the client area of that frame.
-constexpr int DesignedScrollBoxWidth = 478;
 
 // Where the view starts: the closing section and the buttons in view, the greeting grid further up.
 constexpr int InitialScrollPosition = 964;
@@ -54,21 +48,6 @@ QPushButton *createButton(QWidget *parent, const QString &name, const QString &t
     button->setObjectName(name);
     clickOnEnter(button);
     return button;
-}
-
-// How wide the view is with the window at its designed size: the scroll box less its frame and
-// the vertical bar, which shows there since the content is taller than the view, as
-// QAbstractScrollArea lays them out. The content may grow as wide without a horizontal bar.
-int designedViewWidth(const QScrollArea *area)
-{
-    QStyleOption option;
-    option.initFrom(area);
-    const QStyle *style = area->style();
-    int width = DesignedScrollBoxWidth - 2 * area->frameWidth() - area->verticalScrollBar()->sizeHint().width();
-    // Styles that frame the view alone set the bar apart from the frame.
-    if (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, &option, area))
-        width -= style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, &option, area);
-    return width;
 }
 
 // Runs a handler of the window through the application's guard on each click.
@@ -190,7 +169,7 @@ int TfrmMain::createContent()
 
     // Screen readers take a window's controls in the order they were made: each section's
     // separator and heading, then its items in the focus order; the buttons last.
-    const int reach = designedViewWidth(ScrollBox1);
+    const int reach = formlayout::designedViewWidth(ScrollBox1);
     formlayout::CaptionWidth captionWidth;
     QList<FormSection *> sections;
     for (const flame::FlameItem &entry : flame::FlameCatalogue) {
