@@ -202,6 +202,8 @@ int TfrmMain::createContent()
             auto *otherText = new OtherTextValidator(Edit1);
             mendInput(Edit1);
             connect(otherText, &OtherTextValidator::textCut, this, [this] {
+                if (!m_notice) // made when first needed, as it is seldom needed at all
+                    m_notice = new StatusNotice(StatusBar1);
                 m_notice->showNotice(
                     QStringLiteral("Text cut to %1 characters, the most the \"Other:\" field holds.")
                         .arg(OtherTextValidator::MaxLength),
@@ -266,8 +268,6 @@ void TfrmMain::createStatusBar()
     // Cut off rather than hold the window wide.
     credit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(credit, 1);
-
-    m_notice = new StatusNotice(StatusBar1);
 }
 
 // Items 1 to 21, the "Other:" field, items 22 to 69, "Create...", "Clear", item 70, "About...".

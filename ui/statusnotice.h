@@ -17,7 +17,7 @@ class StatusNotice : public QLabel
     Q_OBJECT
 
 public:
-    // Added to bar, hidden until there is something to say.
+    // Added to bar, hidden until shown: made when there is first something to say.
     explicit StatusNotice(QStatusBar *bar);
 
     // Shows text for timeout milliseconds, then gives the bar back to its panels. Shown again while

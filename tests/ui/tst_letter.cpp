@@ -919,11 +919,9 @@ void TestLetter::cutNotice()
 
     auto *product = find<QLabel>(u"StatusPanel1"_s);
     auto *credit = find<QLabel>(u"StatusPanel2"_s);
-    auto *notice = find<QLabel>(u"StatusNotice"_s);
-    QVERIFY(product && credit && notice);
-    QVERIFY(product->isVisible() && credit->isVisible() && !notice->isVisible());
-    int shown = 0;
-    EventCounter showings(notice, QEvent::Show, &shown);
+    // Nothing of the notice is made before there is something to say.
+    QVERIFY(product && credit && !m_window->findChild<QLabel *>(u"StatusNotice"_s));
+    QVERIFY(product->isVisible() && credit->isVisible());
 
     auto *edit = find<QLineEdit>(u"Edit1"_s);
     edit->setFocus();
@@ -932,15 +930,17 @@ void TestLetter::cutNotice()
     // shows whatever control has the focus.
     QTRY_COMPARE(shownNotice(), CutMessage);
     QVERIFY(!product->isVisible() && !credit->isVisible());
+    auto *notice = find<QLabel>(u"StatusNotice"_s);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(notice);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Notification);
     QCOMPARE(accessible->text(QAccessible::Name), CutMessage);
-    QCOMPARE(shown, 1);
+    int shown = 0;
+    EventCounter showings(notice, QEvent::Show, &shown);
 
     // Cut again while it shows: shown, and so said, anew.
     enter(entry, QString(OtherTextValidator::MaxLength + 2, u'y'));
-    QTRY_COMPARE(shown, 2);
+    QTRY_COMPARE(shown, 1);
     QCOMPARE(shownNotice(), CutMessage);
 
     // For a few seconds; then both panels are back as they were.
