@@ -63,6 +63,15 @@ for ((r = 0; r < rounds; ++r)); do
     for ((j = 0; j < count; ++j)); do measure $(((r + j) % count)); done
 done
 
+# Qt trusts an icon theme's cache only while it is newer than the theme's folders; else it looks
+# for each icon the dialog asks for in every folder of the theme, and the dialog opens late. An
+# install can leave the cache behind (a package's icon put in after the cache was written).
+icon_cache=/usr/share/icons/hicolor/icon-theme.cache
+if [[ ! -f $icon_cache ]] ||
+   [[ -n $(find /usr/share/icons/hicolor -mindepth 1 -type d -newer "$icon_cache" -print -quit) ]]; then
+    printf 'note: %s is missing or older than its folders: Qt looks for icons\n' "$icon_cache"
+    printf '      folder by folder (gtk-update-icon-cache -f /usr/share/icons/hicolor renews it)\n'
+fi
 printf 'Latency, medians of %d rounds (%d later presses each); load %s\n' \
     "$rounds" "$later" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '  %-44s %10s %10s %10s %10s\n' "" "Create 1st" "later" "Enter" "About"
