@@ -69,11 +69,10 @@ KeyTimes keyToRepaint(QLineEdit *field)
     return {times[times.size() / 2], times.back()};
 }
 
-// Time in milliseconds from Ctrl+V in the emptied field to the field repainted, the clipboard
-// holding ten million characters.
-double pasteToRepaint(QLineEdit *field)
+// Time in milliseconds from Ctrl+V, in the field holding before, to the field repainted.
+double pasteToRepaint(QLineEdit *field, const QString &before = {})
 {
-    field->clear();
+    field->setText(before);
     field->repaint();
     QElapsedTimer timer;
     timer.start();
@@ -114,15 +113,7 @@ AtTheLimit atTheLimit(QLineEdit *field)
     const QString held = clipboard->text();
     clipboard->setText(QStringLiteral("\U0001F600"));
     const QString before = sampleText(Most - 1);
-    result.pairPaste = median([field, &before] {
-        field->setText(before);
-        field->repaint();
-        QElapsedTimer timer;
-        timer.start();
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        field->repaint();
-        return double(timer.nsecsElapsed()) / 1e6;
-    });
+    result.pairPaste = median([field, &before] { return pasteToRepaint(field, before); });
     // Typed, then pasted and cut before the pair: undo takes back the paste alone.
     clipboard->setText(QStringLiteral("bc\U0001F600"));
     field->setText(sampleText(Most - 4));

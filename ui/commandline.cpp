@@ -33,15 +33,6 @@ QGuiApplication and QApplication:
 Anything else is refused. See frimp(1) for more.
 )";
 
-// An argument as it is shown in a complaint: quoted, on one line whatever it holds.
-QString quoted(const QString &argument)
-{
-    QString text(u'\'');
-    for (const QChar c : argument)
-        text += (c.unicode() < 0x20 || c.unicode() == 0x7f) ? QChar(u'?') : c;
-    return text + u'\'';
-}
-
 CommandLineAnswer mistake(const QString &what)
 {
     const QString line = u"frimp: %1; try 'frimp --help'\n"_s.arg(what);
@@ -90,11 +81,19 @@ std::optional<CommandLineAnswer> refuseLeftOver(const QStringList &arguments)
     // It knows no option, so every option it reads is unknown: its only errors.
     if (!parser.parse(arguments)) {
         const QString option = optionArgument(arguments, parser.unknownOptionNames().value(0));
-        return mistake(u"unknown option "_s + quoted(option));
+        return mistake(u"unknown option "_s + quotedName(option));
     }
     if (const QStringList positional = parser.positionalArguments(); !positional.isEmpty())
-        return mistake(u"unexpected argument "_s + quoted(positional.constFirst()));
+        return mistake(u"unexpected argument "_s + quotedName(positional.constFirst()));
     return std::nullopt;
+}
+
+QString quotedName(const QString &name)
+{
+    QString text(u'\'');
+    for (const QChar c : name)
+        text += (c.unicode() < 0x20 || c.unicode() == 0x7f) ? QChar(u'?') : c;
+    return text + u'\'';
 }
 
 int printAnswer(const CommandLineAnswer &answer)

@@ -29,3 +29,7 @@ std::optional<CommandLineAnswer> refuseLeftOver(const QStringList &arguments);
 
 // Prints an answer and returns its exit status, or 1 if standard output cannot be written.
 int printAnswer(const CommandLineAnswer &answer);
+
+// An argument or name the user gave, as a one-line message shows it: in single quotes, with
+// control characters shown as '?'.
+QString quotedName(const QString &name);

@@ -3,6 +3,8 @@
 // that replaces Qt's abort where no platform can start.
 #include "displaycheck.h"
 
+#include "commandline.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -46,15 +48,6 @@ QtMessageHandler qtHandler = nullptr;
 const char *platformArgument = nullptr;
 const char *pluginFolderArgument = nullptr;
 const char *displayArgument = nullptr;
-
-// A name as it is shown in the message: quoted, on one line whatever it holds.
-QString quoted(const QString &name)
-{
-    QString text(u'\'');
-    for (const QChar c : name)
-        text += (c.unicode() < 0x20 || c.unicode() == 0x7f) ? QChar(u'?') : c;
-    return text + u'\'';
-}
 
 // What Qt was asked, read once it has given up.
 PlatformRequest readRequest()
@@ -147,7 +140,7 @@ QString noPlatformMessage(const PlatformRequest &request, const QStringList &pla
     bool displaysOnly = true;
     for (const QString &name : tried) {
         if (!platformPlugins.contains(name)) {
-            failures << u"Qt has no platform plugin "_s + quoted(name)
+            failures << u"Qt has no platform plugin "_s + quotedName(name)
                     + (named ? u" (named by %1)"_s.arg(request.platformsFrom) : QString());
             pluginMissing = true;
             displaysOnly = false;
@@ -155,14 +148,14 @@ QString noPlatformMessage(const PlatformRequest &request, const QStringList &pla
             failures << (request.xDisplay.isEmpty()
                              ? u"no X display: DISPLAY is not set"_s
                              : u"cannot open the X display %1 named by %2"_s.arg(
-                                   quoted(request.xDisplay), request.xDisplayFrom));
+                                   quotedName(request.xDisplay), request.xDisplayFrom));
         } else if (name.startsWith(u"wayland")) {
             failures << (request.waylandDisplay.isEmpty()
                              ? u"no Wayland display: WAYLAND_DISPLAY is not set"_s
                              : u"cannot open the Wayland display %1 named by WAYLAND_DISPLAY"_s.arg(
-                                   quoted(request.waylandDisplay)));
+                                   quotedName(request.waylandDisplay)));
         } else {
-            failures << u"Qt's platform plugin %1 could not start"_s.arg(quoted(name));
+            failures << u"Qt's platform plugin %1 could not start"_s.arg(quotedName(name));
             displaysOnly = false;
         }
     }

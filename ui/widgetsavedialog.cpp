@@ -56,6 +56,10 @@ WidgetSaveDialog::WidgetSaveDialog(QWidget *parent, const QString &caption, cons
     setIconProvider(fileNameIcons());
     // Qt's own widgets, whatever the platform: all that follows works on them.
     setOption(DontUseNativeDialog);
+    // QFileDialog has no public call for the name as the user typed it, nor for the item picked
+    // in its list: selectedFiles() gives only its own reading of the name, split at quotes, which
+    // accept() below mends. So the dialog's own name field and list are found by the object names
+    // Qt gives them; should a Qt release rename them, accept() is left to Qt as it stands.
     m_nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     // The list and the detail view share one selection.
     if (auto *list = findChild<QListView *>(QStringLiteral("listView")))

@@ -96,6 +96,10 @@ private:
     void report(const QString &manager, bool late) const;
     QScrollArea *scrollBox() const { return m_window->findChild<QScrollArea *>(u"ScrollBox1"_s); }
     bool wholeInView(const QWidget *control) const;
+    // One row for each window manager, in a column "manager".
+    static void addManagerRows();
+    // Starts the window manager, then shows the window, and waits until the manager has framed it.
+    void showFramedUnder(const QString &manager);
 
     XServer m_server;
     WindowManager m_manager{m_server};
@@ -138,6 +142,22 @@ bool TestWindowManager::wholeInView(const QWidget *control) const
 {
     const QWidget *viewport = scrollBox()->viewport();
     return viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()));
+}
+
+void TestWindowManager::addManagerRows()
+{
+    QTest::addColumn<QString>("manager");
+    for (const QString &manager : WindowManager::names())
+        QTest::addRow("%s", qPrintable(manager)) << manager;
+}
+
+void TestWindowManager::showFramedUnder(const QString &manager)
+{
+    QVERIFY(m_manager.start(manager));
+    QTRY_VERIFY_WITH_TIMEOUT(knowsFreeArea(), 10000);
+    m_window = std::make_unique<TfrmMain>();
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowHandle()->frameMargins().isNull(), 10000);
 }
 
 void TestWindowManager::opens_data()
@@ -262,21 +282,17 @@ void TestWindowManager::report(const QString &manager, bool late) const
 
 void TestWindowManager::placedAgainWhenPanelComes_data()
 {
-    QTest::addColumn<QString>("manager");
-    for (const QString &manager : WindowManager::names())
-        QTest::addRow("%s", qPrintable(manager)) << manager;
+    addManagerRows();
 }
 
 void TestWindowManager::placedAgainWhenPanelComes()
 {
     QFETCH(QString, manager);
 
-    QVERIFY(m_manager.start(manager));
-    QTRY_VERIFY_WITH_TIMEOUT(knowsFreeArea(), 10000);
-    m_window = std::make_unique<TfrmMain>();
-    m_window->show();
+    showFramedUnder(manager);
+    if (QTest::currentTestFailed())
+        return;
     QWindow *window = m_window->windowHandle();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->frameMargins().isNull(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(),
                               placement(QGuiApplication::primaryScreen()->availableGeometry()), 10000);
 
@@ -300,21 +316,17 @@ void TestWindowManager::placedAgainWhenPanelComes()
 
 void TestWindowManager::movedWindowStaysWhenFramedAgain_data()
 {
-    QTest::addColumn<QString>("manager");
-    for (const QString &manager : WindowManager::names())
-        QTest::addRow("%s", qPrintable(manager)) << manager;
+    addManagerRows();
 }
 
 void TestWindowManager::movedWindowStaysWhenFramedAgain()
 {
     QFETCH(QString, manager);
 
-    QVERIFY(m_manager.start(manager));
-    QTRY_VERIFY_WITH_TIMEOUT(knowsFreeArea(), 10000);
-    m_window = std::make_unique<TfrmMain>();
-    m_window->show();
+    showFramedUnder(manager);
+    if (QTest::currentTestFailed())
+        return;
     QWindow *window = m_window->windowHandle();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->frameMargins().isNull(), 10000);
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), placement(free), 10000);
     if (m_server.isMaximized(window->winId())) // by the window manager, on a small screen
