@@ -206,6 +206,7 @@ private Q_SLOTS:
     void listingReadsNoContents();
     void startsWhereItCanName_data();
     void startsWhereItCanName();
+    void iconsMadeOnce();
 
 private:
     [[nodiscard]] bool create(QList<ModalScript::Step> steps)
@@ -597,6 +598,29 @@ void TestSaveDialog::startsWhereItCanName()
     QCOMPARE(seenName, offered.isEmpty() ? QString() : QFileInfo(offered).fileName());
     QCOMPARE(answer, resolve(chosen));
     QCOMPARE(refused, chosen.isEmpty());
+}
+
+void TestSaveDialog::iconsMadeOnce()
+{
+    // Every dialog is made afresh, but the pictures on its tool buttons and in its file list are
+    // the ones the first dialog had made: nothing is decoded again.
+    const auto iconsShown = [this](QMap<QString, qint64> &icons) {
+        return [this, &icons](QWidget *modal) {
+            for (const QToolButton *button : modal->findChildren<QToolButton *>()) {
+                if (!button->icon().isNull())
+                    icons.insert(button->objectName(), button->icon().cacheKey());
+            }
+            if (const auto *model = modal->findChild<QFileSystemModel *>())
+                icons.insert(u"folder in the list"_s, model->fileIcon(model->index(path(u"home"_s))).cacheKey());
+            cancelSave()(modal);
+        };
+    };
+    QMap<QString, qint64> first;
+    QMap<QString, qint64> second;
+    QVERIFY(create({iconsShown(first)}));
+    QVERIFY(create({iconsShown(second)}));
+    QVERIFY2(first.size() > 1, qPrintable(first.keys().join(u", ")));
+    QCOMPARE(second, first);
 }
 
 int main(int argc, char *argv[])
