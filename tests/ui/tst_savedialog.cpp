@@ -594,10 +594,10 @@ void TestSaveDialog::startsWhereItCanName()
     const QString answer = askSaveFileName(m_window.get(), resolve(offered));
     QVERIFY(script.finish());
 
-    QCOMPARE(seenFolder, resolve(shown));
-    QCOMPARE(seenName, offered.isEmpty() ? QString() : QFileInfo(offered).fileName());
     QCOMPARE(answer, resolve(chosen));
     QCOMPARE(refused, chosen.isEmpty());
+    QCOMPARE(seenFolder, resolve(shown));
+    QCOMPARE(seenName, offered.isEmpty() ? QString() : QFileInfo(offered).fileName());
 }
 
 void TestSaveDialog::iconsMadeOnce()
