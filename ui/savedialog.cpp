@@ -4,7 +4,6 @@
 #include "savefolder.h"
 #include "widgetsavedialog.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>

@@ -149,8 +149,8 @@ QString WidgetSaveDialog::pickedFile() const
 
 // The full path of a typed name, relative to the shown folder unless absolute, with the default
 // suffix where the name has no extension and is not a folder's. Empty for a relative name where
-// the folder shown is gone, or is no folder ("Computer"): Qt would take it as relative to the
-// root folder.
+// the folder shown is gone, or is no folder ("Computer"), where QDir would take it as relative to
+// the working folder, or to the root folder once that is gone.
 QString WidgetSaveDialog::typedFile(const QString &name) const
 {
     const QDir shown = directory();
