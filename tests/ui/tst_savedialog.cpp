@@ -538,8 +538,9 @@ void TestSaveDialog::startsWhereItCanName()
     QFETCH(QString, chosen);
 
     const passwd *account = ::getpwuid(::getuid());
-    QVERIFY(account && account->pw_dir);
-    const QString accountHome = QFile::decodeName(account->pw_dir);
+    if (!homeSet && !(account && account->pw_dir))
+        QSKIP("the user has no account entry");
+    const QString accountHome = account && account->pw_dir ? QFile::decodeName(account->pw_dir) : QString();
     const auto resolve = [&](QString text) {
         return text.replace(u"<test>"_s, m_dir->path())
             .replace(u"<home>"_s, path(u"home"_s))
