@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include "accessible.h"
+#include "iconkeepingstyle.h"
 
 #include "flame/textfile.h"
 #include "resources/images.h"
@@ -66,6 +67,8 @@ Application::Application(int &argc, char **argv)
     // The forms' font is the default for everything else too (dialogs, error boxes), so that
     // start-up loads one font, not two.
     setFont(formFont());
+    // Qt's style, keeping the icons it makes: each save dialog asks for the same ones again.
+    setStyle(new IconKeepingStyle(style()));
     // The program picture labels every window, the main window and the about box alike.
     setWindowIcon(QIcon(QPixmap::fromImage(readPicture(QString::fromLatin1(resources::IconPath), "png"))));
 }

@@ -51,8 +51,7 @@ private:
         // scheme has.
         const bool selection = key->key() == Qt::Key_Insert
                                && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-        if (!pasteMended(selection ? QClipboard::Selection : QClipboard::Clipboard))
-            return false;
+        paste(selection ? QClipboard::Selection : QClipboard::Clipboard);
         key->accept();
         return true;
     }
@@ -62,32 +61,27 @@ private:
     {
         const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
         const QMetaObject &lineEdit = QLineEdit::staticMetaObject;
-        const QMetaMethod paste = lineEdit.method(lineEdit.indexOfSlot("paste()"));
+        const QMetaMethod fieldPaste = lineEdit.method(lineEdit.indexOfSlot("paste()"));
         for (QAction *action : menu->actions()) {
-            if (QObject::disconnect(action, triggered, m_field, paste)) {
-                connect(action, &QAction::triggered, this, [this] {
-                    if (!pasteMended(QClipboard::Clipboard))
-                        m_field->paste();
-                });
-            }
+            if (QObject::disconnect(action, triggered, m_field, fieldPaste))
+                connect(action, &QAction::triggered, this, [this] { paste(QClipboard::Clipboard); });
         }
     }
 
-    // Pastes what the clipboard holds, mended; false where it needs no mending, and is left to
-    // Qt's own paste.
-    bool pasteMended(QClipboard::Mode mode)
+    // Pastes what the clipboard holds, mended, as Qt's own paste would put it in. The clipboard
+    // is read here once, and never again by Qt's paste: each read waits for the clipboard's
+    // owner, up to Qt's clipboard timeout where the owner never answers.
+    void paste(QClipboard::Mode mode)
     {
         const QString pasted = QGuiApplication::clipboard()->text(mode);
-        if (pasted.isEmpty())
-            return false;
+        // Nothing to paste still takes the selection away, as in Qt's paste.
+        if (pasted.isEmpty() && !m_field->hasSelectedText())
+            return;
         // The paste takes the selection's place.
         const qsizetype at = m_field->hasSelectedText() ? m_field->selectionStart() : m_field->cursorPosition();
         const QString kept = m_field->text().remove(at, m_field->selectionLength());
-        const std::optional<QString> mended = validatedInsertion(m_field, kept, at, pasted);
-        if (!mended || *mended == pasted)
-            return false;
-        insertAsOneUndoStep(m_field, *mended);
-        return true;
+        // What the validator cannot mend ahead, it deals with as the field takes it in.
+        insertAsOneUndoStep(m_field, validatedInsertion(m_field, kept, at, pasted).value_or(pasted));
     }
 
     QLineEdit *m_field;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "savedialog.h"
 
+#include "savefolder.h"
 #include "widgetsavedialog.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
@@ -15,8 +15,7 @@
 QString askSaveFileName(QWidget *parent, const QString &offered)
 {
     const QString caption = QStringLiteral("Save As");
-    // The folder of the file offered; else the working folder, as Qt's dialogs start in.
-    const QString folder = offered.isEmpty() ? QDir::currentPath() : QFileInfo(offered).absolutePath();
+    const QString folder = saveDialogFolder(offered);
 
     // Qt shows a plain QFileDialog as the platform's own dialog where the platform has one, and
     // then makes none of its own widgets: its layout() is null. Where it made them, the mended
@@ -44,8 +43,9 @@ QString askSaveFileName(QWidget *parent, const QString &offered)
     dialog->setNameFilters(filters);
     dialog->selectNameFilter(filters.first());
     dialog->setDefaultSuffix(QStringLiteral("txt"));
+    // Where the offered file's folder is gone, its name is offered in the folder shown.
     if (!offered.isEmpty())
-        dialog->selectFile(offered);
+        dialog->selectFile(QFileInfo(offered).absolutePath() == folder ? offered : QFileInfo(offered).fileName());
     dialog->setWindowModality(Qt::WindowModal);
 
     // The dialog goes with its run, and nothing of it stays on screen: the name completer of Qt's

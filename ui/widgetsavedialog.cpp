@@ -2,8 +2,8 @@
 #include "widgetsavedialog.h"
 
 #include "filenameiconprovider.h"
+#include "homefolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
@@ -12,20 +12,14 @@
 #include <QShowEvent>
 #include <QStringList>
 
-#if defined(Q_OS_UNIX)
-#include <pwd.h>
-#include <unistd.h>
-
-#include <vector>
-#endif
-
 namespace {
 
 // One for every dialog: it keeps nothing of any, and must outlive each dialog's file list.
 Q_GLOBAL_STATIC(FileNameIconProvider, fileNameIcons)
 
 // "~" or "~user" at the start of a name stands for that home folder, as in Qt's own dialog on
-// Unix; the name is left as it is when there is no such user, and elsewhere.
+// Unix, but found as shells find it where HOME is unset; the name is left as it is where there is
+// no such home folder, and elsewhere.
 QString expandTilde(const QString &name)
 {
 #if defined(Q_OS_UNIX)
@@ -33,16 +27,9 @@ QString expandTilde(const QString &name)
         return name;
     const qsizetype slash = name.indexOf(u'/');
     const QString user = name.mid(1, slash < 0 ? -1 : slash - 1);
-    const QString rest = slash < 0 ? QString() : name.mid(slash);
-    if (user.isEmpty())
-        return QDir::homePath() + rest;
-    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? std::size_t(size) : 1024);
-    passwd entry{};
-    passwd *found = nullptr;
-    const QByteArray login = user.toLocal8Bit();
-    if (::getpwnam_r(login.constData(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QFile::decodeName(found->pw_dir) + rest;
+    const QString home = user.isEmpty() ? homeFolder() : homeFolderOf(user);
+    if (!home.isEmpty())
+        return home + (slash < 0 ? QString() : name.mid(slash));
 #endif
     return name;
 }
@@ -108,6 +95,8 @@ void WidgetSaveDialog::accept()
         path = pickedFile();
         if (path.isEmpty())
             path = typedFile(name);
+        if (path.isEmpty())
+            return; // no folder to save it in: the name stays, for the user to choose one
         if (QFileInfo(path).isDir()) {
             setDirectory(path);
             m_nameEdit->clear();
@@ -159,12 +148,18 @@ QString WidgetSaveDialog::pickedFile() const
 }
 
 // The full path of a typed name, relative to the shown folder unless absolute, with the default
-// suffix where the name has no extension and is not a folder's.
+// suffix where the name has no extension and is not a folder's. Empty for a relative name where
+// the folder shown is gone, or is no folder ("Computer"), where QDir would take it as relative to
+// the working folder, or to the root folder once that is gone.
 QString WidgetSaveDialog::typedFile(const QString &name) const
 {
     const QDir shown = directory();
+    const bool shownExists = shown.isAbsolute() && shown.exists();
     // A file of that very name in the shown folder wins over a home folder.
-    QString path = shown.absoluteFilePath(shown.exists(name) ? name : expandTilde(name));
+    const QString named = shownExists && shown.exists(name) ? name : expandTilde(name);
+    if (QDir::isRelativePath(named) && !shownExists)
+        return {};
+    QString path = shown.absoluteFilePath(named);
     const QFileInfo info(path);
     if (!info.isDir() && !defaultSuffix().isEmpty() && !info.fileName().contains(u'.'))
         path += u'.' + defaultSuffix();

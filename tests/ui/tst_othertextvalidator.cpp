@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariant>
 
 #include <memory>
 
@@ -45,6 +46,21 @@ QString xs(int count)
     return QString(count, u'x');
 }
 
+// Clipboard contents that count how often they are read: each read of another program's
+// clipboard waits for that program, up to Qt's clipboard timeout where it never answers.
+class CountedReads : public QMimeData
+{
+public:
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        ++reads;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Entry)
@@ -65,10 +81,14 @@ private Q_SLOTS:
     void undoRedo();
     void pasteIsAStepOfItsOwn_data();
     void pasteIsAStepOfItsOwn();
+    void pasteReadsTheClipboardOnce_data();
+    void pasteReadsTheClipboardOnce();
 
 private:
     // Puts text into the field at its cursor.
     void enter(Entry entry, const QString &text);
+    // Pastes what the clipboard holds, by key or from the menu.
+    void paste(Entry entry);
     // A point in the field at which a drop goes in at the given position.
     QPoint pointAt(int position) const;
     void undo() { QTest::keySequence(m_field, QKeySequence::Undo); }
@@ -104,27 +124,10 @@ void TestOtherTextValidator::enter(Entry entry, const QString &text)
 {
     switch (entry) {
     case Entry::PasteKey:
+    case Entry::PasteMenu:
         QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(m_field, Qt::Key_V, Qt::ControlModifier);
+        paste(entry);
         break;
-    case Entry::PasteMenu: {
-        QGuiApplication::clipboard()->setText(text);
-        const QPoint point = m_field->rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, point, m_field->mapToGlobal(point));
-        QCoreApplication::sendEvent(m_field, &request);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        QAction *paste = nullptr;
-        for (QAction *action : menu->actions()) {
-            if (action->text().startsWith(u"&Paste"_s))
-                paste = action;
-        }
-        QVERIFY(paste && paste->isEnabled());
-        menu->setActiveAction(paste);
-        QTest::keyClick(menu, Qt::Key_Return);
-        QTRY_VERIFY(!QApplication::activePopupWidget());
-        break;
-    }
     case Entry::Drop: {
         QMimeData data;
         data.setText(text);
@@ -150,6 +153,28 @@ void TestOtherTextValidator::enter(Entry entry, const QString &text)
         QTest::keyClicks(m_field, text);
         break;
     }
+}
+
+void TestOtherTextValidator::paste(Entry entry)
+{
+    if (entry == Entry::PasteKey) {
+        QTest::keyClick(m_field, Qt::Key_V, Qt::ControlModifier);
+        return;
+    }
+    const QPoint point = m_field->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, point, m_field->mapToGlobal(point));
+    QCoreApplication::sendEvent(m_field, &request);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(u"&Paste"_s))
+            paste = action;
+    }
+    QVERIFY(paste && paste->isEnabled());
+    menu->setActiveAction(paste);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 QPoint TestOtherTextValidator::pointAt(int position) const
@@ -392,6 +417,39 @@ void TestOtherTextValidator::pasteIsAStepOfItsOwn()
         redo();
         QCOMPARE(m_field->text(), steps[i]);
     }
+}
+
+void TestOtherTextValidator::pasteReadsTheClipboardOnce_data()
+{
+    QTest::addColumn<QString>("clipboard"); // empty: it holds no text, as when its owner never answers
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("no text") << QString() << u"Total"_s;
+    QTest::newRow("text as it is") << u" mega"_s << u"Total mega"_s;
+    QTest::newRow("text mended") << u"\nmega"_s << u"Total mega"_s;
+}
+
+void TestOtherTextValidator::pasteReadsTheClipboardOnce()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+
+    // What one read of the clipboard's text costs, in reads of its contents.
+    auto *contents = new CountedReads;
+    if (!clipboard.isEmpty())
+        contents->setText(clipboard);
+    QClipboard *system = QGuiApplication::clipboard();
+    system->setMimeData(contents);
+    QCOMPARE(system->text(), clipboard);
+    const int oneRead = contents->reads;
+    QVERIFY(oneRead > 0);
+
+    m_field->setSelection(5, 7); // " fuckup", replaced by the paste, or taken away by an empty one
+    contents->reads = 0;
+    paste(Entry::PasteKey);
+    QCOMPARE(m_field->text(), after);
+    QCOMPARE(contents->reads, oneRead);
+    system->clear();
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/application.h"
 #include "ui/letter.h"
+#include "ui/savedialog.h"
 
 #include "modalscript.h"
 #include "savesteps.h"
@@ -33,6 +34,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -201,6 +204,9 @@ private Q_SLOTS:
     void nothingLeftOnScreen();
     void settingsNeitherReadNorWritten();
     void listingReadsNoContents();
+    void startsWhereItCanName_data();
+    void startsWhereItCanName();
+    void iconsMadeOnce();
 
 private:
     [[nodiscard]] bool create(QList<ModalScript::Step> steps)
@@ -488,6 +494,134 @@ void TestSaveDialog::listingReadsNoContents()
         cancelSave()(modal);
     }}));
     QVERIFY2(!watch.stop(), "the dialog opened the file");
+}
+
+void TestSaveDialog::startsWhereItCanName_data()
+{
+    // In "<test>", the test's folder, with "<home>" HOME's folder and "<account>" the one the
+    // user's account entry names. The dialog is answered by typing a name, confirmed with
+    // Return; it returns the file it was confirmed with, and writes nothing.
+    QTest::addColumn<QString>("working"); // the program's working folder, under <test>
+    QTest::addColumn<bool>("workingGone"); // removed before the dialog opens
+    QTest::addColumn<bool>("homeSet");
+    QTest::addColumn<QString>("offered"); // the file the dialog offers; its folder is gone
+    QTest::addColumn<bool>("computer");   // "Computer" chosen in the dialog before typing
+    QTest::addColumn<QString>("typed");   // empty: what is offered is confirmed
+    QTest::addColumn<QString>("shown");   // the folder the dialog opened in
+    QTest::addColumn<QString>("chosen");  // empty: the dialog refuses it
+
+    QTest::newRow("working folder gone") << u"gone"_s << true << true << QString() << false << u"letter"_s
+                                         << u"<home>"_s << u"<home>/letter.txt"_s;
+    QTest::newRow("working folder not valid UTF-8") << u"dir\xFF"_s << false << true << QString() << false
+                                                    << u"letter"_s << u"<home>"_s << u"<home>/letter.txt"_s;
+    QTest::newRow("HOME unset") << QString() << false << false << QString() << false << u"~/homeless"_s
+                                << u"<test>"_s << u"<account>/homeless.txt"_s;
+    QTest::newRow("HOME unset, working folder gone") << u"gone"_s << true << false << QString() << false
+                                                     << u"letter"_s << u"<account>"_s << u"<account>/letter.txt"_s;
+    QTest::newRow("offered file's folder gone") << QString() << false << true << u"<test>/was/old.txt"_s << false
+                                                << QString() << u"<test>"_s << u"<test>/old.txt"_s;
+    QTest::newRow("Computer chosen") << QString() << false << true << QString() << true << u"letter"_s
+                                     << u"<test>"_s << QString();
+    QTest::newRow("Computer chosen, a full path") << QString() << false << true << QString() << true
+                                                  << u"<test>/full"_s << u"<test>"_s << u"<test>/full.txt"_s;
+}
+
+void TestSaveDialog::startsWhereItCanName()
+{
+    QFETCH(QString, working);
+    QFETCH(bool, workingGone);
+    QFETCH(bool, homeSet);
+    QFETCH(QString, offered);
+    QFETCH(bool, computer);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+
+    const passwd *account = ::getpwuid(::getuid());
+    if (!homeSet && !(account && account->pw_dir))
+        QSKIP("the user has no account entry");
+    const QString accountHome = account && account->pw_dir ? QFile::decodeName(account->pw_dir) : QString();
+    const auto resolve = [&](QString text) {
+        return text.replace(u"<test>"_s, m_dir->path())
+            .replace(u"<home>"_s, path(u"home"_s))
+            .replace(u"<account>"_s, accountHome);
+    };
+
+    // The working folder as named, in the bytes of its name: not all of them are UTF-8.
+    const QString before = QDir::currentPath();
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + '/' + working.toLatin1();
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(before);
+        qputenv("HOME", QFile::encodeName(path(u"home"_s)));
+        if (!working.isEmpty())
+            ::rmdir(folder.constData());
+    });
+    if (!working.isEmpty())
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0 && ::chdir(folder.constData()) == 0);
+    else
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    if (workingGone)
+        QVERIFY(::rmdir(folder.constData()) == 0);
+    if (!homeSet)
+        qunsetenv("HOME");
+
+    QString seenFolder;
+    QString seenName;
+    bool refused = false;
+    const auto answerDialog = [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QLineEdit *edit = nameField(modal);
+        QVERIFY(dialog && edit);
+        QVERIFY(QTest::qWaitForWindowActive(modal));
+        seenFolder = dialog->directory().absolutePath();
+        seenName = edit->text();
+        if (computer)
+            dialog->setDirectory(QString());
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        if (!typed.isEmpty()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, resolve(typed));
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    ModalScript script({[&](QWidget *modal) {
+        answerDialog(modal);
+        if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible()) {
+            refused = true;
+            dialog->reject();
+        }
+    }});
+    const QString answer = askSaveFileName(m_window.get(), resolve(offered));
+    QVERIFY(script.finish());
+
+    QCOMPARE(answer, resolve(chosen));
+    QCOMPARE(refused, chosen.isEmpty());
+    QCOMPARE(seenFolder, resolve(shown));
+    QCOMPARE(seenName, offered.isEmpty() ? QString() : QFileInfo(offered).fileName());
+}
+
+void TestSaveDialog::iconsMadeOnce()
+{
+    // Every dialog is made afresh, but the pictures on its tool buttons and in its file list are
+    // the ones the first dialog had made: nothing is decoded again.
+    const auto iconsShown = [this](QMap<QString, qint64> &icons) {
+        return [this, &icons](QWidget *modal) {
+            for (const QToolButton *button : modal->findChildren<QToolButton *>()) {
+                if (!button->icon().isNull())
+                    icons.insert(button->objectName(), button->icon().cacheKey());
+            }
+            if (const auto *model = modal->findChild<QFileSystemModel *>())
+                icons.insert(u"folder in the list"_s, model->fileIcon(model->index(path(u"home"_s))).cacheKey());
+            cancelSave()(modal);
+        };
+    };
+    QMap<QString, qint64> first;
+    QMap<QString, qint64> second;
+    QVERIFY(create({iconsShown(first)}));
+    QVERIFY(create({iconsShown(second)}));
+    QVERIFY2(first.size() > 1, qPrintable(first.keys().join(u", ")));
+    QCOMPARE(second, first);
 }
 
 int main(int argc, char *argv[])
