@@ -8,6 +8,7 @@
 # given, and what it asked about is what is written: "Bob", where Bob and Bob.txt are, is asked
 # about, and after "Replace" written as Bob, Bob.txt kept. A new name without an extension is
 # written as that very name, without a question: the portal grants the file it answered, no other.
+# The file offered next is asked about again, and replaced.
 # Usage: portal_dialog.sh FRIMP
 set -uo pipefail
 program=$(realpath "$1")
@@ -104,7 +105,16 @@ keys Return
 wait_for 10 dialog_gone || fail "the save dialog did not close on a new name"
 wait_for 10 is_letter "$letters/letter" || fail "no letter at 'letter': $(ls "$letters")"
 [[ $(ls "$letters") == $'Bob\nBob.txt\nletter' ]] || fail "other files were written: $(ls "$letters")"
+
+# The file offered next, confirmed as it stands: the portal asks about it, and it is replaced.
+echo "older" >"$letters/letter"
+create "offered"
+keys Return
+reply 'A file named “letter” already exists.' Replace || fail "the portal did not ask about letter: $(cat "$scratch/client.log")"
+wait_for 10 dialog_gone || fail "the save dialog did not close after Replace (offered)"
+wait_for 10 is_letter "$letters/letter" || fail "the file offered was not replaced: $(ls "$letters")"
+[[ $(ls "$letters") == $'Bob\nBob.txt\nletter' ]] || fail "other files were written: $(ls "$letters")"
 kill -0 "$frimp_pid" 2>/dev/null || fail "the program ended"
 
 echo "portal_dialog: the portal's file chooser came up; Bob, asked about, was replaced and Bob.txt kept;" \
-    "a new name was written as named"
+    "a new name was written as named; the file offered next was asked about and replaced"
