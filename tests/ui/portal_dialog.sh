@@ -34,6 +34,14 @@ file_chooser() {
         org.freedesktop.DBus.Properties.Get string:org.freedesktop.portal.FileChooser string:version \
         2>/dev/null | grep -q 'uint32 [1-9]'
 }
+# The accessibility bus, through which the portal's question is read, started here, so that it
+# ends with the test; the portal's back end would start it otherwise.
+for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+    [[ -x $launcher ]] && break
+done
+[[ -x $launcher ]] || fail "at-spi-bus-launcher is not installed"
+start atspi "$launcher" --launch-immediately
+wait_for 20 owned org.a11y.Bus || fail "the accessibility bus did not start"
 # The back end first, so that the portal finds it running instead of starting another; its
 # settings in memory, so that it starts no settings service of its own.
 start portal-gtk env GSETTINGS_BACKEND=memory /usr/libexec/xdg-desktop-portal-gtk
