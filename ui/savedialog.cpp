@@ -12,6 +12,21 @@
 #include <memory>
 #include <optional>
 
+namespace {
+
+// Whether Qt was told to use the desktop portal's platform theme, under any name its plugin
+// answers to, and so shows the portal's file dialog for its platform dialog. Qt has no public
+// way to ask which theme it uses; this reads the setting Qt reads.
+bool portalThemeNamed()
+{
+    const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME").section(u':', 0, 0);
+    const QStringList names = {QStringLiteral("xdgdesktopportal"), QStringLiteral("flatpak"),
+                               QStringLiteral("snap")};
+    return names.contains(theme, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QString askSaveFileName(QWidget *parent, const QString &offered)
 {
     const QString caption = QStringLiteral("Save As");
@@ -42,7 +57,11 @@ QString askSaveFileName(QWidget *parent, const QString &offered)
     const QStringList filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
     dialog->setNameFilters(filters);
     dialog->selectNameFilter(filters.first());
-    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    // QFileDialog::selectedFiles() adds the default suffix to a platform dialog's answer once
+    // the dialog has closed. The portal's answer is final: the portal has asked before replacing
+    // the very file it names, and inside a sandbox grants access to that file alone.
+    if (!(*platformDialog && portalThemeNamed()))
+        dialog->setDefaultSuffix(QStringLiteral("txt"));
     // Where the offered file's folder is gone, its name is offered in the folder shown.
     if (!offered.isEmpty())
         dialog->selectFile(QFileInfo(offered).absolutePath() == folder ? offered : QFileInfo(offered).fileName());

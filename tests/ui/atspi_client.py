@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""What a screen reader finds of a running Frimp, read over AT-SPI with pyatspi.
+"""What a screen reader finds of a running Frimp, or of a dialog another program shows for it,
+read over AT-SPI with pyatspi.
 
-Usage: atspi_client.py PID COMMAND [ARGUMENT]
+Usage: atspi_client.py PID COMMAND [ARGUMENT]...
   form EXPECTED    checks the application's name, the main window, and the form's objects
                    against EXPECTED (one "role<TAB>name" a line, in reading order, indented two
                    spaces for each level below the form); reads and edits the "Other:" field and
                    checks its name
   open-about       presses "About..." and checks the about box and its picture
   close-about      presses the about box's OK and waits until it is gone
+  reply TEXT BUTTON
+                   waits for a showing alert of the program whose first label begins with TEXT,
+                   and presses its button BUTTON
 Exits 1 with one line per failed check.
 """
 import sys
@@ -78,10 +82,12 @@ def first(root, predicate):
 
 
 def press(button):
+    """Presses a button by its action: "press" in Qt, "click" in GTK."""
     action = button.queryAction()
     names = [action.getName(i).lower() for i in range(action.nActions)]
-    if check("press" in names, f'"{button.name}" offers no press action, only {names}'):
-        action.doAction(names.index("press"))
+    pressing = [name for name in ("press", "click") if name in names]
+    if check(pressing, f'"{button.name}" offers no press action, only {names}'):
+        action.doAction(names.index(pressing[0]))
 
 
 def described(accessible):
@@ -175,6 +181,25 @@ def close_about(pid):
     wait_for("the about box's closing", gone)
 
 
+def reply(pid, text, button_name):
+    app = application(pid)
+
+    def find():
+        for child in app:
+            if child is not None and child.getRole() == pyatspi.ROLE_ALERT and showing(child):
+                return child
+        return None
+
+    alert = wait_for("an alert", find)
+    label = first(alert, lambda accessible: accessible.getRole() == pyatspi.ROLE_LABEL)
+    if not check(label is not None and label.name.startswith(text),
+                 f"the alert reads {label.name if label else None!r}, not {text!r}..."):
+        return
+    button = first(alert, lambda accessible: described(accessible) == f"push button\t{button_name}")
+    if check(button is not None, f'the alert has no button "{button_name}"'):
+        press(button)
+
+
 def main(arguments):
     if len(arguments) < 2:
         sys.exit(__doc__)
@@ -185,6 +210,8 @@ def main(arguments):
         open_about(pid)
     elif command == "close-about":
         close_about(pid)
+    elif command == "reply" and len(arguments) == 4:
+        reply(pid, arguments[2], arguments[3])
     else:
         sys.exit(__doc__)
     for failure in failures:
