@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include "accessible.h"
+#include "qttranslation.h"
 
 #include "flame/textfile.h"
 #include "resources/images.h"
@@ -68,6 +69,8 @@ Application::Application(int &argc, char **argv)
     setFont(formFont());
     // The program picture labels every window, the main window and the about box alike.
     setWindowIcon(QIcon(QPixmap::fromImage(readPicture(QString::fromLatin1(resources::IconPath), "png"))));
+    // Before any window is made.
+    installQtTranslation(this);
 }
 
 Application::~Application()
