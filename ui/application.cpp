@@ -3,6 +3,7 @@
 
 #include "accessible.h"
 #include "qttranslation.h"
+#include "wholetitle.h"
 
 #include "flame/textfile.h"
 #include "resources/images.h"
@@ -176,6 +177,7 @@ void Application::showException(const std::exception_ptr &error) noexcept
     QMessageBox box(QMessageBox::Critical, title(), errorText(error), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setInformativeText(systemDescription(error));
+    keepTitleWhole(&box);
     box.exec();
 }
 
