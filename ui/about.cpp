@@ -2,6 +2,7 @@
 #include "about.h"
 
 #include "application.h"
+#include "captiondirection.h"
 #include "controls/lrsbmp32.h"
 #include "flame/catalogue.h"
 #include "flame/random.h"
@@ -66,6 +67,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(406, 194);
     setFont(Application::formFont());
+    // English, like the main window: left to right on every desktop.
+    setLayoutDirection(Qt::LeftToRight);
 
     createControls();
     FormCreate();
@@ -163,7 +166,7 @@ void TfrmAbout::createControls()
     Label4 = makeLabel("Label4", SecondParagraph, QRect(5, 105, 396, 46));
     Label4->setWordWrap(true);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1 = new DirectedPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(165, 160, 75, 25);
     BitBtn1->setDefault(true);

@@ -3,6 +3,8 @@
 
 #include "accessible.h"
 #include "iconkeepingstyle.h"
+#include "qttranslation.h"
+#include "wholetitle.h"
 
 #include "flame/textfile.h"
 #include "resources/images.h"
@@ -71,6 +73,8 @@ Application::Application(int &argc, char **argv)
     setStyle(new IconKeepingStyle(style()));
     // The program picture labels every window, the main window and the about box alike.
     setWindowIcon(QIcon(QPixmap::fromImage(readPicture(QString::fromLatin1(resources::IconPath), "png"))));
+    // Before any window is made.
+    installQtTranslation(this);
 }
 
 Application::~Application()
@@ -176,6 +180,7 @@ void Application::showException(const std::exception_ptr &error) noexcept
     QMessageBox box(QMessageBox::Critical, title(), errorText(error), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setInformativeText(systemDescription(error));
+    keepTitleWhole(&box);
     box.exec();
 }
 

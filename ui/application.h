@@ -22,8 +22,8 @@ class Application : public QApplication
     Q_OBJECT
 
 public:
-    // Sets the title, the window icon and the forms' font with its substitutes; takes no
-    // arguments of its own.
+    // Sets the title, the window icon and the forms' font with its substitutes, and puts Qt's own
+    // words into the user's language; takes no arguments of its own.
     Application(int &argc, char **argv);
     ~Application() override;
 

@@ -81,6 +81,9 @@ int CaptionWidth::operator()(const QCheckBox *box)
     QStyleOptionButton option;
     option.initFrom(box);
     option.rect.setWidth(QWIDGETSIZE_MAX); // as if unbounded: nothing cut off yet
+    // Right to left, styles put the caption at the far end of that box, and each mirrors its
+    // rectangles its own way: measured left to right, as the width is the same either way.
+    option.direction = Qt::LeftToRight;
     const QStyle *style = box->style();
     const int textRight = style->subElementRect(QStyle::SE_CheckBoxContents, &option, box).left()
                           + laidOutWidth(box->text(), box->font(), box);

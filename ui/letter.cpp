@@ -2,6 +2,7 @@
 #include "letter.h"
 
 #include "application.h"
+#include "captiondirection.h"
 #include "clickonenter.h"
 #include "focusfollower.h"
 #include "formlayout.h"
@@ -44,7 +45,7 @@ constexpr int CutMessageTimeout = 5000;
 
 QPushButton *createButton(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new DirectedPushButton(text, parent);
     button->setObjectName(name);
     clickOnEnter(button);
     return button;
@@ -66,6 +67,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Application::title());
     setFont(Application::formFont());
+    // The form's texts are English: it reads left to right on every desktop, while Qt's dialogs
+    // and menus, windows of their own, follow the desktop's direction.
+    setLayoutDirection(Qt::LeftToRight);
 
     const int startPosition = createContent();
     createStatusBar();
@@ -184,7 +188,7 @@ int TfrmMain::createContent()
         }
         FormSection *section = sections.last();
 
-        auto *box = new QCheckBox(Application::catalogueText(entry.caption), section);
+        auto *box = new DirectedCheckBox(Application::catalogueText(entry.caption), section);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(item));
         const formlayout::ItemPlace place = formlayout::itemPlace(item, reach);
         // Wider than designed only where the font in use needs it, and never over a neighbour.

@@ -3,6 +3,7 @@
 // control over another, the designed places kept wherever the style fits them, and controls moved
 // only as far as a style that needs more room must move them.
 #include "ui/application.h"
+#include "ui/formlayout.h"
 #include "ui/letter.h"
 
 #include <QCheckBox>
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void noOverlap();
     void movedOnlyAsNeeded_data() { styles(); }
     void movedOnlyAsNeeded();
+    void captionWidthEitherDirection_data() { styles(); }
+    void captionWidthEitherDirection();
 
 private:
     // One row per style: whether the form keeps its designed places under it.
@@ -279,6 +282,21 @@ void TestFormLayout::movedOnlyAsNeeded()
         QCOMPARE(content()->size(), QSize(401, 1337));
         QCOMPARE(bar->value(), DesignedStart);
     }
+}
+
+void TestFormLayout::captionWidthEitherDirection()
+{
+    // Right to left, a style puts the caption at the far end of the unbounded box it is measured
+    // in: the width a caption needs is the same either way.
+    const auto width = [](Qt::LayoutDirection direction) {
+        QCheckBox box(u"Blow me"_s);
+        box.setFont(Application::formFont());
+        box.setLayoutDirection(direction);
+        return formlayout::CaptionWidth()(&box);
+    };
+    const int leftToRight = width(Qt::LeftToRight);
+    QVERIFY(leftToRight > 30 && leftToRight < 200);
+    QCOMPARE(width(Qt::RightToLeft), leftToRight);
 }
 
 int main(int argc, char *argv[])

@@ -5,6 +5,7 @@
 // desktop's panel does. All figures are the server's, in device pixels.
 #pragma once
 
+#include <QByteArray>
 #include <QMargins>
 #include <QRect>
 #include <QtGui/qwindowdefs.h>
@@ -49,6 +50,10 @@ public:
     // Moves and sizes a top-level window as the user would, through its window manager
     // (_NET_MOVERESIZE_WINDOW, as a pager asks): to the outer rectangle given, frame included.
     void moveResize(WId window, const QRect &outer) const;
+
+    // Names a top-level window anew behind its program's back (WM_NAME and _NET_WM_NAME), as
+    // its window manager then shows it.
+    void setTitle(WId window, const QByteArray &utf8) const;
 
     QRect screen() const;
 
