@@ -28,7 +28,7 @@ struct HeldMessage
 std::mutex heldLock;
 QList<HeldMessage> held;
 QtMessageHandler qtHandler = nullptr;
-bool displayNamed = false;
+bool anyDisplayNamed = false;
 
 // Qt tells a missing file, function or category by a null pointer.
 const char *orNull(const QByteArray &text)
@@ -71,7 +71,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
             pass(message);
         messages.append(message.message);
     }
-    const QString line = noPlatformLine(messages, text, displayNamed, qEnvironmentVariable("WAYLAND_DISPLAY"));
+    const QString line = noPlatformLine(messages, text, anyDisplayNamed, qEnvironmentVariable("WAYLAND_DISPLAY"));
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     // Qt is half set up; leave without running its destructors.
@@ -134,11 +134,11 @@ QString noPlatformLine(const QList<PlatformMessage> &messages, const QString &fa
 
 DisplayCheck::DisplayCheck(int argc, char **argv)
 {
-    displayNamed = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    anyDisplayNamed = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     // Qt's option for the X display, one dash or two.
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        displayNamed = displayNamed || option == "-display" || option == "--display";
+        anyDisplayNamed = anyDisplayNamed || option == "-display" || option == "--display";
     }
     const std::lock_guard lock(heldLock);
     qtHandler = qInstallMessageHandler(holdMessage);
