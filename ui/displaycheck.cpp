@@ -1,75 +1,34 @@
 // SPDX-License-Identifier: MIT
-// The display check: Qt's messages held while the application object is made, and the one line
-// that replaces Qt's abort where no platform can start.
 #include "displaycheck.h"
 
 #include "commandline.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QMessageLogContext>
-#include <QPluginLoader>
-#include <QtGlobal>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
-#include <vector>
 
 using namespace Qt::StringLiterals;
-using namespace std::string_view_literals;
 
 namespace {
 
-// Qt's messages while the application object is being constructed, and where they go after.
 struct HeldMessage
 {
-    QtMsgType type;
+    PlatformMessage message;
     QByteArray file;
     int line;
     QByteArray function;
-    QByteArray category;
-    QString text;
 };
 
 // Qt may start threads of its own while the application object is made (D-Bus, for one); their
 // messages are held too.
 std::mutex heldLock;
-std::vector<HeldMessage> held;
+QList<HeldMessage> held;
 QtMessageHandler qtHandler = nullptr;
-
-// The values of the options that name the platform, where to find its plugin, and the X display,
-// as the command line gave them before Qt took them out of it; null where not given. Qt's own
-// documented options, read only to say what was tried should no platform start.
-const char *platformArgument = nullptr;
-const char *pluginFolderArgument = nullptr;
-const char *displayArgument = nullptr;
-
-// What Qt was asked, read once it has given up.
-PlatformRequest readRequest()
-{
-    PlatformRequest request;
-    if (platformArgument) {
-        request.platforms = QString::fromLocal8Bit(platformArgument);
-        request.platformsFrom = u"-platform"_s;
-    } else if (QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM"); !platforms.isEmpty()) {
-        request.platforms = platforms;
-        request.platformsFrom = u"QT_QPA_PLATFORM"_s;
-    }
-    if (displayArgument) {
-        request.xDisplay = QString::fromLocal8Bit(displayArgument);
-        request.xDisplayFrom = u"-display"_s;
-    } else {
-        request.xDisplay = qEnvironmentVariable("DISPLAY");
-        request.xDisplayFrom = u"DISPLAY"_s;
-    }
-    request.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
-    return request;
-}
+bool anyDisplayNamed = false;
 
 // Qt tells a missing file, function or category by a null pointer.
 const char *orNull(const QByteArray &text)
@@ -80,34 +39,40 @@ const char *orNull(const QByteArray &text)
 void pass(const HeldMessage &message)
 {
     const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
-                                     orNull(message.category));
+                                     orNull(message.message.category));
     if (qtHandler)
-        qtHandler(message.type, context, message.text);
+        qtHandler(message.message.type, context, message.message.text);
     else
-        std::fprintf(stderr, "%s\n", message.text.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", message.message.text.toLocal8Bit().constData());
+}
+
+// Qt's text on one line, control characters shown as '?'.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'?';
+    }
+    return text.trimmed();
 }
 
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     const std::lock_guard lock(heldLock);
     if (type != QtFatalMsg) {
-        held.push_back({type, context.file, context.line, context.function, context.category, text});
+        held.append({{type, context.category, text}, context.file, context.line, context.function});
         return;
     }
-    // The only fatal error while the application object is constructed is that no platform
-    // plugin could start. Qt's explanation (plugins, reinstalling) does not help the user, so it
-    // is dropped with the warnings and notes that led to it; debug output, which someone turned
-    // on (QT_DEBUG_PLUGINS, QT_LOGGING_RULES), is kept.
+    // Qt gives up on the platform; debug output, which someone turned on, is kept.
     qInstallMessageHandler(qtHandler);
-    for (const HeldMessage &message : held) {
-        if (message.type == QtDebugMsg)
+    QList<PlatformMessage> messages;
+    for (const HeldMessage &message : std::as_const(held)) {
+        if (message.message.type == QtDebugMsg)
             pass(message);
+        messages.append(message.message);
     }
-    const QString pluginFolder = pluginFolderArgument
-        ? QString::fromLocal8Bit(pluginFolderArgument)
-        : qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
-    const QString message = noPlatformMessage(readRequest(), platformPlugins(pluginFolder));
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    const QString line = noPlatformLine(messages, text, anyDisplayNamed, qEnvironmentVariable("WAYLAND_DISPLAY"));
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     // Qt is half set up; leave without running its destructors.
     std::_Exit(1);
@@ -115,100 +80,65 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 } // namespace
 
-QString noPlatformMessage(const PlatformRequest &request, const QStringList &platformPlugins)
+QString noPlatformLine(const QList<PlatformMessage> &messages, const QString &fatal, bool displayNamed,
+                       const QString &waylandDisplay)
 {
-    const bool named = !request.platformsFrom.isEmpty();
-    QStringList tried;
-    if (named) {
-        // As Qt reads them: empty names skipped, arguments after ':' dropped, in any case.
-        for (const QString &entry : request.platforms.split(u';', Qt::SkipEmptyParts)) {
-            if (const QString name = entry.split(u':', Qt::SkipEmptyParts).value(0); !name.isEmpty())
-                tried << name.toLower();
-        }
-        if (tried.isEmpty())
-            return u"frimp: %1 names no platform"_s.arg(request.platformsFrom);
-    } else {
-        // Qt chooses for the session: the Wayland display where one is named, then X11's.
-        if (!request.waylandDisplay.isEmpty())
-            tried << u"wayland"_s;
-        if (!request.xDisplay.isEmpty())
-            tried << u"xcb"_s;
-    }
-
-    QStringList failures;
+    QStringList clauses;
+    qsizetype pluginsFailed = 0;
     bool pluginMissing = false;
-    bool displaysOnly = true;
-    for (const QString &name : tried) {
-        if (!platformPlugins.contains(name)) {
-            failures << u"Qt has no platform plugin "_s + quotedName(name)
-                    + (named ? u" (named by %1)"_s.arg(request.platformsFrom) : QString());
-            pluginMissing = true;
-            displaysOnly = false;
-        } else if (name == u"xcb") {
-            failures << (request.xDisplay.isEmpty()
-                             ? u"no X display: DISPLAY is not set"_s
-                             : u"cannot open the X display %1 named by %2"_s.arg(
-                                   quotedName(request.xDisplay), request.xDisplayFrom));
-        } else if (name.startsWith(u"wayland")) {
-            failures << (request.waylandDisplay.isEmpty()
-                             ? u"no Wayland display: WAYLAND_DISPLAY is not set"_s
-                             : u"cannot open the Wayland display %1 named by WAYLAND_DISPLAY"_s.arg(
-                                   quotedName(request.waylandDisplay)));
-        } else {
-            failures << u"Qt's platform plugin %1 could not start"_s.arg(quotedName(name));
-            displaysOnly = false;
+    QStringList reasons; // what a plugin said before Qt named it as failed
+    for (const PlatformMessage &message : messages) {
+        if (message.category == "qt.qpa.plugin") {
+            // Qt names each plugin it tried, in quotes: a warning where it has none of that name.
+            const QString name = message.text.section(u'"', 1, 1);
+            if (message.type == QtWarningMsg) {
+                clauses << u"Qt has no platform plugin "_s + quotedName(name);
+                pluginMissing = true;
+            } else {
+                QString clause = u"cannot start Qt's platform plugin "_s + quotedName(name);
+                // Qt's Wayland plugin does not name the display it could not open.
+                if (name.startsWith(u"wayland")) {
+                    clause += waylandDisplay.isEmpty() ? u" with WAYLAND_DISPLAY unset"_s
+                                                       : u" with WAYLAND_DISPLAY "_s + quotedName(waylandDisplay);
+                }
+                clauses << clause + (reasons.isEmpty() ? QString() : u": "_s + reasons.join(u", "));
+                ++pluginsFailed;
+            }
+            reasons.clear();
+        } else if ((message.type == QtWarningMsg || message.type == QtCriticalMsg)
+                   && (message.category.isNull() || message.category.startsWith("qt.qpa."))) {
+            // The plugins' reasons; the Wayland plugin gives its own without a category.
+            reasons << oneLine(message.text);
         }
     }
-    // Nothing but a display was wanted, and none is named: not started from a desktop session.
-    if (displaysOnly && request.xDisplay.isEmpty() && request.waylandDisplay.isEmpty()) {
+    // A plugin may give up itself, its reason being the fatal message; Qt's own advises reinstalling.
+    if (const QString last = oneLine(fatal.section(u'\n', 0, 0)); !last.contains(u"reinstall", Qt::CaseInsensitive))
+        reasons << last;
+    if (!reasons.isEmpty())
+        clauses << u"cannot start a window system: "_s + reasons.join(u", ");
+    if (clauses.isEmpty())
+        return u"frimp: Qt was given no platform to try"_s;
+
+    // Nothing but plugins that could not start, and no display named: not in a desktop session.
+    if (!displayNamed && pluginsFailed == clauses.size()) {
         return u"frimp: cannot open a display: start Frimp from a desktop session, "
                u"or set DISPLAY or WAYLAND_DISPLAY"_s;
     }
     if (pluginMissing) {
-        failures << u"Qt's platform plugins: "_s
-                + (platformPlugins.isEmpty() ? u"none"_s : platformPlugins.join(u", "));
+        const QString available = fatal.section(u"Available platform plugins are: "_s, 1).section(u'\n', 0, 0);
+        if (!available.isEmpty())
+            clauses << u"Qt's platform plugins: "_s + oneLine(available.chopped(available.endsWith(u'.')));
     }
-    return u"frimp: "_s + failures.join(u"; ");
-}
-
-QStringList platformPlugins(const QString &pluginFolder)
-{
-    QStringList folders;
-    if (!pluginFolder.isEmpty())
-        folders << pluginFolder;
-    for (const QString &path : QCoreApplication::libraryPaths())
-        folders << path + u"/platforms"_s;
-
-    QStringList keys;
-    for (const QString &folder : folders) {
-        const QDir dir(folder);
-        for (const QString &file : dir.entryList(QDir::Files)) {
-            // A plugin's metadata holds, under "MetaData", the JSON it was built with: a factory
-            // plugin lists there the "Keys" it is asked for by.
-            const QJsonObject metaData = QPluginLoader(dir.filePath(file)).metaData();
-            const QJsonObject plugin = metaData.value(u"MetaData"_s).toObject();
-            for (const QJsonValue key : plugin.value(u"Keys"_s).toArray())
-                keys << key.toString().toLower();
-        }
-    }
-    keys.sort();
-    keys.removeDuplicates();
-    return keys;
+    return u"frimp: "_s + clauses.join(u"; ");
 }
 
 DisplayCheck::DisplayCheck(int argc, char **argv)
 {
-    // As Qt reads them: one dash or two, the value in the next argument, the last one counts.
-    for (int i = 1; i + 1 < argc; ++i) {
-        std::string_view option = argv[i];
-        if (option.starts_with("--"sv))
-            option.remove_prefix(1);
-        if (option == "-platform"sv)
-            platformArgument = argv[++i];
-        else if (option == "-platformpluginpath"sv)
-            pluginFolderArgument = argv[++i];
-        else if (option == "-display"sv)
-            displayArgument = argv[++i];
+    anyDisplayNamed = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // Qt's option for the X display, one dash or two.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        anyDisplayNamed = anyDisplayNamed || option == "-display" || option == "--display";
     }
     const std::lock_guard lock(heldLock);
     qtHandler = qInstallMessageHandler(holdMessage);
@@ -225,12 +155,12 @@ void DisplayCheck::passed()
         return;
     m_watching = false;
 
-    std::vector<HeldMessage> messages;
+    QList<HeldMessage> messages;
     {
         const std::lock_guard lock(heldLock);
         qInstallMessageHandler(qtHandler);
         messages.swap(held);
     }
-    for (const HeldMessage &message : messages)
+    for (const HeldMessage &message : std::as_const(messages))
         pass(message);
 }

@@ -1,48 +1,40 @@
 // SPDX-License-Identifier: MIT
-// The display check: Qt's messages held back while the application object is made and, where no
-// platform can start, one line that says what Qt tried, and exit status 1 instead of Qt's abort.
+// The display check: where no platform can start, one line from what Qt said it tried, and exit
+// status 1 instead of Qt's abort.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
+#include <QtGlobal>
 
-// What Qt was asked to start its platform on, as the command line and the environment say.
-struct PlatformRequest
+// A message Qt gave while the application object was being made.
+struct PlatformMessage
 {
-    // The platforms named, separated by ';', each with ":arguments" if any: -platform, else
-    // QT_QPA_PLATFORM. Where neither names them, Qt chooses for the session.
-    QString platforms;
-    QString platformsFrom; // "-platform" or "QT_QPA_PLATFORM"; empty where Qt chooses
-    QString xDisplay; // the X display: -display, else DISPLAY
-    QString xDisplayFrom; // "-display" or "DISPLAY"
-    QString waylandDisplay; // WAYLAND_DISPLAY
+    QtMsgType type;
+    QByteArray category; // null where Qt gave none
+    QString text;
 };
 
-// The line printed where no platform could start ("frimp: ...", without its line end), given
-// what was asked and the platforms Qt has plugins for.
-QString noPlatformMessage(const PlatformRequest &request, const QStringList &platformPlugins);
+// The line printed where no platform could start ("frimp: ...", without its line end), from Qt's
+// messages before it gave up and the text it gave up with. displayNamed: the environment or the
+// command line names a display; waylandDisplay: WAYLAND_DISPLAY.
+QString noPlatformLine(const QList<PlatformMessage> &messages, const QString &fatal, bool displayNamed,
+                       const QString &waylandDisplay);
 
-// The platforms Qt has plugins for (their keys, sorted), in the platform plugin folders under
-// QCoreApplication::libraryPaths() and in the given folder (-platformpluginpath or
-// QT_QPA_PLATFORM_PLUGIN_PATH), if any. Reads the plugins' metadata; loads none.
-QStringList platformPlugins(const QString &pluginFolder);
-
-// Watches the application object's construction. While it lives, Qt's messages are held back;
-// if Qt gives up because no platform can start, the program prints one line saying what was
-// tried and exits with status 1. Once construction has succeeded, passed() lets the held messages
-// through.
+// Holds Qt's messages back from its making until passed(); should Qt give up on the platform
+// meanwhile, prints the one line and exits with status 1.
 class DisplayCheck
 {
 public:
-    // Made before the application object, with the command line it is given: Qt takes the
-    // options that name the platform and the display out of it as it starts.
+    // Made just before the application object, with the command line it is given.
     DisplayCheck(int argc, char **argv);
     ~DisplayCheck();
 
     DisplayCheck(const DisplayCheck &) = delete;
     DisplayCheck &operator=(const DisplayCheck &) = delete;
 
-    // The platform has started: restores Qt's message handling and prints what was held back.
+    // The platform has started: Qt's message handling is restored, and what was held goes to it.
     void passed();
 
 private:

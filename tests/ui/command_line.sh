@@ -33,10 +33,10 @@ cases=(
     "help||--help|0|Usage: frimp [QT-OPTION]...|"
     "option Qt does not take|QT_QPA_PLATFORM=offscreen|-reverse --frob|2||frimp: unknown option '--frob'; try 'frimp --help'"
     "no display|||1||frimp: cannot open a display: start Frimp from a desktop session, or set DISPLAY or WAYLAND_DISPLAY"
-    "X display nobody serves|DISPLAY=:$free||1||frimp: cannot open the X display ':$free' named by DISPLAY"
-    "X display nobody serves, named by Qt's option||-display :$free|1||frimp: cannot open the X display ':$free' named by -display"
-    "Wayland display nobody serves|WAYLAND_DISPLAY=wayland-$free||1||frimp: cannot open the Wayland display 'wayland-$free' named by WAYLAND_DISPLAY"
-    "no such platform, with a display|DISPLAY=$working_display|-platform xbc|1||frimp: Qt has no platform plugin 'xbc' (named by -platform); Qt's platform plugins: *xcb*"
+    "X display nobody serves|DISPLAY=:$free||1||frimp: cannot start Qt's platform plugin 'xcb': could not connect to display :$free"
+    "X display nobody serves, named by Qt's option||-display :$free|1||frimp: cannot start Qt's platform plugin 'xcb': could not connect to display :$free"
+    "Wayland display nobody serves|WAYLAND_DISPLAY=wayland-$free||1||frimp: cannot start Qt's platform plugin 'wayland' with WAYLAND_DISPLAY 'wayland-$free': Failed to create wl_display (No such file or directory); cannot start Qt's platform plugin 'xcb': could not connect to display"
+    "no such platform, with a display|DISPLAY=$working_display|-platform xbc|1||frimp: Qt has no platform plugin 'xbc'; Qt's platform plugins: *xcb*"
 )
 
 for entry in "${cases[@]}"; do

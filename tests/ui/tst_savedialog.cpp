@@ -498,8 +498,8 @@ void TestSaveDialog::listingReadsNoContents()
 
 void TestSaveDialog::startsWhereItCanName_data()
 {
-    // In "<test>", the test's folder, with "<home>" HOME's folder and "<account>" the one the
-    // user's account entry names. The dialog is answered by typing a name, confirmed with
+    // In "<test>", the test's folder, with "<home>" HOME's folder, "<account>" the one the
+    // user's account entry names and "<user>" the user's login name. The dialog is answered by typing a name, confirmed with
     // Return; it returns the file it was confirmed with, and writes nothing.
     QTest::addColumn<QString>("working"); // the program's working folder, under <test>
     QTest::addColumn<bool>("workingGone"); // removed before the dialog opens
@@ -516,6 +516,10 @@ void TestSaveDialog::startsWhereItCanName_data()
                                                     << u"letter"_s << u"<home>"_s << u"<home>/letter.txt"_s;
     QTest::newRow("HOME unset") << QString() << false << false << QString() << false << u"~/homeless"_s
                                 << u"<test>"_s << u"<account>/homeless.txt"_s;
+    // Qt's own reading splits the name at its quotes, and saves to "draft.txt" in the folder shown.
+    QTest::newRow("a user's home, a name with quotes")
+        << QString() << false << true << QString() << false << u"~<user>/notes \"draft\""_s << u"<test>"_s
+        << u"<account>/notes \"draft\".txt"_s;
     QTest::newRow("HOME unset, working folder gone") << u"gone"_s << true << false << QString() << false
                                                      << u"letter"_s << u"<account>"_s << u"<account>/letter.txt"_s;
     QTest::newRow("offered file's folder gone") << QString() << false << true << u"<test>/was/old.txt"_s << false
@@ -538,13 +542,16 @@ void TestSaveDialog::startsWhereItCanName()
     QFETCH(QString, chosen);
 
     const passwd *account = ::getpwuid(::getuid());
-    if (!homeSet && !(account && account->pw_dir))
+    const bool hasAccount = account && account->pw_dir && account->pw_name;
+    if ((!homeSet || typed.contains(u"<user>"_s)) && !hasAccount)
         QSKIP("the user has no account entry");
-    const QString accountHome = account && account->pw_dir ? QFile::decodeName(account->pw_dir) : QString();
+    const QString accountHome = hasAccount ? QFile::decodeName(account->pw_dir) : QString();
+    const QString login = hasAccount ? QFile::decodeName(account->pw_name) : QString();
     const auto resolve = [&](QString text) {
         return text.replace(u"<test>"_s, m_dir->path())
             .replace(u"<home>"_s, path(u"home"_s))
-            .replace(u"<account>"_s, accountHome);
+            .replace(u"<account>"_s, accountHome)
+            .replace(u"<user>"_s, login);
     };
 
     // The working folder as named, in the bytes of its name: not all of them are UTF-8.

@@ -7,10 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
-#include <QLibraryInfo>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -26,9 +23,8 @@ private Q_SLOTS:
     void answeredBeforeApplication();
     void refusedAfterQt_data();
     void refusedAfterQt();
-    void noPlatformMessage_data();
-    void noPlatformMessage();
-    void platformPlugins();
+    void noPlatformLine_data();
+    void noPlatformLine();
 };
 
 namespace {
@@ -58,6 +54,8 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(PlatformMessage)
 
 void TestStartup::answeredBeforeApplication_data()
 {
@@ -149,92 +147,81 @@ void TestStartup::refusedAfterQt()
     QCOMPARE(QString::fromStdString(refusal->standardError), standardError);
 }
 
-void TestStartup::noPlatformMessage_data()
+void TestStartup::noPlatformLine_data()
 {
-    QTest::addColumn<QString>("platforms");
-    QTest::addColumn<QString>("platformsFrom");
-    QTest::addColumn<QString>("xDisplay");
-    QTest::addColumn<QString>("xDisplayFrom");
+    // What Qt says while it tries platforms, as Qt 6.4 words it.
+    QTest::addColumn<QList<PlatformMessage>>("messages");
+    QTest::addColumn<QString>("fatal"); // the message Qt gives up with
+    QTest::addColumn<bool>("displayNamed");
     QTest::addColumn<QString>("waylandDisplay");
-    QTest::addColumn<QStringList>("plugins");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("line");
 
-    const QStringList plugins{"eglfs", "offscreen", "wayland", "xcb"};
+    const auto notFound = [](const char *plugin) {
+        return PlatformMessage{QtWarningMsg, "qt.qpa.plugin",
+                               QStringLiteral("Could not find the Qt platform plugin \"%1\" in \"\"").arg(plugin)};
+    };
+    const auto notStarted = [](const char *plugin) {
+        return PlatformMessage{
+            QtInfoMsg, "qt.qpa.plugin",
+            QStringLiteral("Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.").arg(plugin)};
+    };
+    const auto noX = [](const QString &display) {
+        return PlatformMessage{QtWarningMsg, "qt.qpa.xcb", "could not connect to display " + display};
+    };
+    const PlatformMessage noWayland{QtCriticalMsg, {}, "Failed to create wl_display (No such file or directory)"};
+    const PlatformMessage unrelated{QtWarningMsg, "default",
+                                    "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'"};
+    const QString givingUp = "This application failed to start because no Qt platform plugin could be initialized. "
+                             "Reinstalling the application may fix this problem.\n";
+    const QString givingUpListing = givingUp + "\nAvailable platform plugins are: eglfs, offscreen, wayland, xcb.\n";
+
     const QString noDisplay = "frimp: cannot open a display: start Frimp from a desktop session, "
                               "or set DISPLAY or WAYLAND_DISPLAY";
-    QTest::newRow("no display named") << "" << "" << "" << "DISPLAY" << "" << plugins << noDisplay;
-    QTest::newRow("X11 asked for, no display named")
-        << "xcb" << "-platform" << "" << "DISPLAY" << "" << plugins << noDisplay;
+    QTest::newRow("no display named") << QList{unrelated, noX(""), notStarted("xcb")} << givingUpListing << false
+                                      << "" << noDisplay;
+    QTest::newRow("Wayland asked for, no display named")
+        << QList{noWayland, notStarted("wayland")} << givingUpListing << false << "" << noDisplay;
     QTest::newRow("both displays named")
-        << "" << "" << ":97" << "DISPLAY" << "wayland-97" << plugins
-        << "frimp: cannot open the Wayland display 'wayland-97' named by WAYLAND_DISPLAY; "
-           "cannot open the X display ':97' named by DISPLAY";
-    QTest::newRow("the X display named on the command line")
-        << "" << "" << ":5" << "-display" << "" << plugins
-        << "frimp: cannot open the X display ':5' named by -display";
-    QTest::newRow("X11 named in capitals, with arguments")
-        << "XCB:foo=1" << "QT_QPA_PLATFORM" << ":97" << "DISPLAY" << "" << plugins
-        << "frimp: cannot open the X display ':97' named by DISPLAY";
+        << QList{noWayland, notStarted("wayland"), noX(":97"), notStarted("xcb")} << givingUpListing << true
+        << "wayland-97"
+        << "frimp: cannot start Qt's platform plugin 'wayland' with WAYLAND_DISPLAY 'wayland-97': "
+           "Failed to create wl_display (No such file or directory); "
+           "cannot start Qt's platform plugin 'xcb': could not connect to display :97";
+    QTest::newRow("an X display named") << QList{noX(":5"), notStarted("xcb")} << givingUpListing << true << ""
+                                        << "frimp: cannot start Qt's platform plugin 'xcb': could not connect to display :5";
     QTest::newRow("a list, one without a plugin")
-        << "xbc;;xcb" << "-platform" << ":97" << "DISPLAY" << "" << plugins
-        << "frimp: Qt has no platform plugin 'xbc' (named by -platform); "
-           "cannot open the X display ':97' named by DISPLAY; "
+        << QList{notFound("xbc"), noX(":97"), notStarted("xcb")} << givingUpListing << true << ""
+        << "frimp: Qt has no platform plugin 'xbc'; "
+           "cannot start Qt's platform plugin 'xcb': could not connect to display :97; "
            "Qt's platform plugins: eglfs, offscreen, wayland, xcb";
-    QTest::newRow("Wayland without Qt's plugin for it")
-        << "" << "" << "" << "DISPLAY" << "wayland-0" << QStringList{"xcb"}
-        << "frimp: Qt has no platform plugin 'wayland'; Qt's platform plugins: xcb";
+    QTest::newRow("no such plugin, no display named")
+        << QList{notFound("xbc")} << givingUpListing << false << ""
+        << "frimp: Qt has no platform plugin 'xbc'; Qt's platform plugins: eglfs, offscreen, wayland, xcb";
     QTest::newRow("Wayland asked for, only X11 named")
-        << "wayland" << "-platform" << ":0" << "DISPLAY" << "" << plugins
-        << "frimp: no Wayland display: WAYLAND_DISPLAY is not set";
-    QTest::newRow("another kind of platform")
-        << "eglfs" << "QT_QPA_PLATFORM" << "" << "DISPLAY" << "" << plugins
-        << "frimp: Qt's platform plugin 'eglfs' could not start";
-    QTest::newRow("no plugins at all")
-        << "xcb" << "-platform" << ":0" << "DISPLAY" << "" << QStringList{}
-        << "frimp: Qt has no platform plugin 'xcb' (named by -platform); Qt's platform plugins: none";
-    QTest::newRow("a list of nothing")
-        << ";" << "-platform" << ":0" << "DISPLAY" << "" << plugins << "frimp: -platform names no platform";
+        << QList{noWayland, notStarted("wayland")} << givingUpListing << true << ""
+        << "frimp: cannot start Qt's platform plugin 'wayland' with WAYLAND_DISPLAY unset: "
+           "Failed to create wl_display (No such file or directory)";
+    QTest::newRow("a plugin that gives up itself")
+        << QList{unrelated} << "Could not find DRM device!" << false << ""
+        << "frimp: cannot start a window system: Could not find DRM device!";
+    QTest::newRow("no plugins at all") << QList{notFound("xcb")} << givingUp << true << ""
+                                       << "frimp: Qt has no platform plugin 'xcb'";
+    QTest::newRow("a list of nothing") << QList<PlatformMessage>{} << givingUpListing << true << ""
+                                       << "frimp: Qt was given no platform to try";
     QTest::newRow("a display name on one line")
-        << "" << "" << ":1\n" << "DISPLAY" << "" << plugins
-        << "frimp: cannot open the X display ':1?' named by DISPLAY";
+        << QList{noX(":1\n"), notStarted("xcb")} << givingUpListing << true << ""
+        << "frimp: cannot start Qt's platform plugin 'xcb': could not connect to display :1?";
 }
 
-void TestStartup::noPlatformMessage()
+void TestStartup::noPlatformLine()
 {
-    QFETCH(QString, platforms);
-    QFETCH(QString, platformsFrom);
-    QFETCH(QString, xDisplay);
-    QFETCH(QString, xDisplayFrom);
+    QFETCH(QList<PlatformMessage>, messages);
+    QFETCH(QString, fatal);
+    QFETCH(bool, displayNamed);
     QFETCH(QString, waylandDisplay);
-    QFETCH(QStringList, plugins);
-    QFETCH(QString, message);
+    QFETCH(QString, line);
 
-    const PlatformRequest request{platforms, platformsFrom, xDisplay, xDisplayFrom, waylandDisplay};
-    QCOMPARE(::noPlatformMessage(request, plugins), message);
-}
-
-void TestStartup::platformPlugins()
-{
-    // The plugins Qt has here, as the no-platform line names them.
-    const QStringList installed = ::platformPlugins({});
-    QVERIFY2(installed.contains("offscreen") && installed.contains("xcb"), qPrintable(installed.join(' ')));
-
-    // A folder given on the command line or in QT_QPA_PLATFORM_PLUGIN_PATH is searched too: a
-    // copy of one plugin, with a file that is none, and Qt's own folders out of the way.
-    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqminimal.so";
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QVERIFY(QFile::copy(plugin, folder.filePath("libqminimal.so")));
-    QFile notPlugin(folder.filePath("libqnothing.so"));
-    QVERIFY(notPlugin.open(QIODevice::WriteOnly) && notPlugin.write("not a plugin") > 0);
-    notPlugin.close();
-    const QStringList libraryPaths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    const QStringList inFolder = ::platformPlugins(folder.path());
-    const QStringList inNone = ::platformPlugins({});
-    QCoreApplication::setLibraryPaths(libraryPaths);
-    QCOMPARE(inFolder, QStringList{"minimal"});
-    QCOMPARE(inNone, QStringList{});
+    QCOMPARE(::noPlatformLine(messages, fatal, displayNamed, waylandDisplay), line);
 }
 
 QTEST_APPLESS_MAIN(TestStartup)
