@@ -11,7 +11,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -31,6 +33,7 @@
 #include <csignal>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -229,7 +232,7 @@ TEST_F(Writer, FailuresCarryTheRuntimeCodeAndMessage)
         {m_dir / "missing" / "letter.txt", ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
         {m_dir / "plain-file" / "letter.txt", ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
         {m_dir / "folder", ERROR_ACCESS_DENIED, 5, "File access denied"},
-        {m_dir / "in-use.txt", ERROR_SHARING_VIOLATION, 32, "I/O error 32"},
+        {m_dir / "in-use.txt", ERROR_SHARING_VIOLATION, 32, "File in use by another program"},
         {m_dir / "what?.txt", ERROR_INVALID_NAME, 123, "I/O error 123"},
 #else
         {m_dir / "missing" / "letter.txt", ENOENT, 3, "Invalid filename"},
@@ -535,52 +538,139 @@ TEST_F(Writer, AReaderLeavingMidWriteIsAnErrorNotTheProgramsEnd)
     }
 }
 
+namespace {
+
+// Another program that reads a file under a lease, in a process of its own. Told that someone
+// wants to write, it lets go, as such a program does, or keeps the lease until it is ended.
+class LeaseHolder
+{
+public:
+    LeaseHolder(const fs::path &file, bool letsGo)
+    {
+        int ready[2];
+        int end[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(end, O_CLOEXEC) != 0) {
+            m_error = "no pipe";
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(end[1]);
+            sigset_t io;
+            sigemptyset(&io);
+            sigaddset(&io, SIGIO);
+            ::sigprocmask(SIG_BLOCK, &io, nullptr);
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            int error = 0;
+            if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+                error = errno;
+            (void)!::write(ready[1], &error, sizeof error);
+            if (error != 0)
+                ::_exit(1);
+            if (!letsGo) {
+                char none;
+                (void)!::read(end[0], &none, 1); // until the test closes its end
+                ::_exit(0);
+            }
+            const timespec patience{30, 0};
+            const int got = ::sigtimedwait(&io, nullptr, &patience);
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            ::_exit(got == SIGIO ? 0 : 2);
+        }
+        ::close(ready[1]);
+        ::close(end[0]);
+        m_end = end[1];
+        int leaseError = -1;
+        const bool answered = m_pid > 0 && ::read(ready[0], &leaseError, sizeof leaseError) == sizeof leaseError;
+        ::close(ready[0]);
+        if (!answered || leaseError != 0)
+            m_error = answered ? std::strerror(leaseError) : "the holder died";
+    }
+    ~LeaseHolder() { finish(); }
+
+    // Why the lease could not be taken; empty where it was.
+    const std::string &error() const { return m_error; }
+
+    // Ends the holder and returns its exit status: 0 once it has let go when asked, or been ended.
+    int finish()
+    {
+        if (m_end >= 0)
+            ::close(m_end);
+        m_end = -1;
+        int status = 0;
+        if (m_pid > 0)
+            ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_end = -1;
+    std::string m_error;
+};
+
+} // namespace
+
 TEST_F(Writer, AFileUnderALeaseIsWrittenOnceTheHolderLetsGo)
 {
     const fs::path target = m_dir / "letter.txt";
     std::ofstream(target, std::ios::binary) << "read by another program";
-
-    int ready[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        // Another program reads the file under a lease; told that someone wants to write, it
-        // lets go, as such a program does.
-        sigset_t io;
-        sigemptyset(&io);
-        sigaddset(&io, SIGIO);
-        ::sigprocmask(SIG_BLOCK, &io, nullptr);
-        const int fd = ::open(target.c_str(), O_RDONLY);
-        int error = 0;
-        if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
-            error = errno;
-        (void)!::write(ready[1], &error, sizeof error);
-        if (error != 0)
-            ::_exit(1);
-        const timespec patience{30, 0};
-        const int got = ::sigtimedwait(&io, nullptr, &patience);
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        ::_exit(got == SIGIO ? 0 : 2);
-    }
-    ::close(ready[1]);
-    int leaseError = -1;
-    const bool answered = ::read(ready[0], &leaseError, sizeof leaseError) == sizeof leaseError;
-    ::close(ready[0]);
-    if (!answered || leaseError != 0) {
-        ::waitpid(holder, nullptr, 0);
-        GTEST_SKIP() << "cannot take a read lease on " << m_dir << ": "
-                     << (answered ? std::strerror(leaseError) : "the holder died");
-    }
+    LeaseHolder holder(target, true);
+    if (!holder.error().empty())
+        GTEST_SKIP() << "cannot take a read lease on " << m_dir << ": " << holder.error();
 
     const int code = writeFailureCode(target);
-    int holderStatus = 0;
-    ::waitpid(holder, &holderStatus, 0);
 
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(WIFEXITED(holderStatus) && WEXITSTATUS(holderStatus) == 0) << "the holder was never asked to let go";
+    EXPECT_EQ(holder.finish(), 0) << "the holder was never asked to let go";
     const auto [body, signature] = splitSignature(readFile(target));
     EXPECT_EQ(body, readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt"));
+}
+
+TEST_F(Writer, AFileHeldByAnotherProgramIsGivenUpOnInMoments)
+{
+    // A program that holds the lock of writers, or a lease it does not give up, for as long as it
+    // likes: the writer, on the window's thread, must not wait for it, and must leave the file
+    // as it was.
+    const fs::path target = m_dir / "letter.txt";
+    for (const bool byLease : {false, true}) {
+        SCOPED_TRACE(byLease ? "a lease kept" : "a lock held");
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "held by another program";
+        std::optional<LeaseHolder> leaseHolder;
+        int lockHolder = -1;
+        if (byLease) {
+            leaseHolder.emplace(target, false);
+            if (!leaseHolder->error().empty()) {
+                std::cout << "[  SKIPPED ] a kept lease: cannot take one: " << leaseHolder->error() << "\n";
+                continue;
+            }
+        } else {
+            lockHolder = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(lockHolder, 0);
+            ASSERT_EQ(::flock(lockHolder, LOCK_EX), 0);
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+        int code = 0;
+        std::string message;
+        try {
+            WriteFlame(target, FlameSelection{});
+        } catch (const InOutError &error) {
+            code = error.code();
+            message = error.what();
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (lockHolder >= 0)
+            ::close(lockHolder);
+        if (leaseHolder)
+            leaseHolder->finish();
+
+        EXPECT_EQ(code, 32);
+        EXPECT_EQ(message, "File in use by another program");
+        EXPECT_LT(waited, std::chrono::seconds(10));
+        EXPECT_EQ(readFile(target), "held by another program");
+    }
 }
 
 #endif
@@ -626,7 +716,7 @@ TEST(InOutErrorFromSystem, OnlyMappedErrorsTakeTheTablesMessages)
         // Numbers that equal a code of the table but mean something else.
         {ERROR_TOO_MANY_SEMAPHORES, 100, io(100)},
         {ERROR_EXCL_SEM_ALREADY_OWNED, 101, io(101)},
-        {ERROR_SHARING_VIOLATION, 32, io(32)},
+        {ERROR_SHARING_VIOLATION, 32, "File in use by another program"},
 #else
         {ENOENT, 3, "Invalid filename"},
         {ENOTDIR, 3, "Invalid filename"},
@@ -634,6 +724,7 @@ TEST(InOutErrorFromSystem, OnlyMappedErrorsTakeTheTablesMessages)
         {EACCES, 5, "File access denied"},
         {EISDIR, 5, "File access denied"},
         {ENOSPC, 101, "Disk full"},
+        {EWOULDBLOCK, 32, "File in use by another program"},
         // Numbers that equal a code of the table but mean something else.
         {EIO, EIO, io(EIO)},
         {EINTR, EINTR, io(EINTR)},
@@ -658,7 +749,8 @@ TEST(IoErrorMessage, KnownCodesAndTheRest)
 {
     const std::pair<int, const char *> cases[] = {
         {2, "File not found"},         {3, "Invalid filename"},        {4, "Too many open files"},
-        {5, "File access denied"},     {100, "Read beyond end of file"}, {101, "Disk full"},
+        {5, "File access denied"},     {32, "File in use by another program"},
+        {100, "Read beyond end of file"}, {101, "Disk full"},
         {106, "Invalid numeric input"}, {27, "I/O error 27"},           {0, "I/O error 0"},
     };
     for (const auto &[code, message] : cases)
