@@ -14,6 +14,7 @@
 #include <iostream>
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -31,7 +32,9 @@
 #else
 #include <chrono>
 #include <csignal>
+#include <poll.h>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -670,6 +673,74 @@ TEST_F(Writer, AFileHeldByAnotherProgramIsGivenUpOnInMoments)
         EXPECT_EQ(message, "File in use by another program");
         EXPECT_LT(waited, std::chrono::seconds(10));
         EXPECT_EQ(readFile(target), "held by another program");
+    }
+}
+
+TEST_F(Writer, AWriteThatMakesNoProgressEnds)
+{
+    // A file system that takes none of a write, or interrupts every one, and answers at once each
+    // time: the writer gives up with an error instead of asking for ever. In a program of its
+    // own, into which a shim that answers so is preloaded.
+    struct Case
+    {
+        const char *answer;
+        std::string result; // the code and message the program printed
+    };
+    const Case cases[] = {
+        {"nothing", "101 Disk full"}, // the run time's word for a write that falls short
+        {"interrupted", std::to_string(EINTR) + " I/O error " + std::to_string(EINTR)},
+    };
+    const fs::path target = m_dir / "letter.txt";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::vector<std::string> environment;
+        for (char **variable = environ; *variable; ++variable) {
+            if (!std::string_view(*variable).starts_with("ASAN_OPTIONS="))
+                environment.emplace_back(*variable);
+        }
+        const char *asanOptions = std::getenv("ASAN_OPTIONS");
+        // Under AddressSanitizer the shim comes before its run time, which it would refuse.
+        environment.push_back(std::string("ASAN_OPTIONS=") + (asanOptions ? asanOptions : "")
+                              + ":verify_asan_link_order=0");
+        environment.push_back("LD_PRELOAD=" FRIMP_WRITE_SHIM);
+        environment.push_back("FRIMP_SHIM_FILE=" + target.string());
+        environment.push_back(std::string("FRIMP_SHIM_ANSWER=") + c.answer);
+        std::vector<char *> envp;
+        for (std::string &variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string program = FRIMP_LETTER_WRITER;
+        std::string file = target.string();
+        char *argv[] = {program.data(), file.data(), nullptr};
+
+        int output[2];
+        ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        pid_t writer = -1;
+        const int spawned = ::posix_spawn(&writer, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        ASSERT_EQ(spawned, 0) << std::strerror(spawned);
+
+        // A writer that never gives up is ended after a while that is ample for one that does.
+        std::string printed;
+        pollfd ready{output[0], POLLIN, 0};
+        char buffer[256];
+        ssize_t got = 1;
+        while (got > 0 && ::poll(&ready, 1, 20000) == 1 && (got = ::read(output[0], buffer, sizeof buffer)) > 0)
+            printed.append(buffer, std::size_t(got));
+        ::close(output[0]);
+        const bool ended = got == 0;
+        if (!ended)
+            ::kill(writer, SIGKILL);
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+
+        EXPECT_TRUE(ended) << "the writer was still writing after 20 s";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(printed, c.result + "\n");
     }
 }
 
