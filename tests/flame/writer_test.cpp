@@ -407,6 +407,70 @@ TEST_F(Writer, AFileSizeLimitIsAnErrorNotTheProgramsEnd)
     EXPECT_EQ(readFile(target), readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt").substr(0, 100));
 }
 
+namespace {
+
+volatile sig_atomic_t fileSizeSignals = 0;
+
+void countFileSizeSignal(int)
+{
+    fileSizeSignals = fileSizeSignals + 1;
+}
+
+} // namespace
+
+TEST_F(Writer, WriteSignalsAreLeftToAProgramThatHandlesThem)
+{
+    // A program that handles SIGXFSZ itself and says so gets the signal in its handler, the
+    // writer no longer holding it back; one that says so while the signal is at its default
+    // action is not taken at its word, and is not ended. Each in a process of its own: what the
+    // writer is told holds for the rest of the process.
+    struct Case
+    {
+        const char *name;
+        bool handled;
+        int signalsHandled; // how many times the program's handler ran
+    };
+    const Case cases[] = {
+        {"handled", true, 1},
+        {"at its default action", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = m_dir / "letter.txt";
+        int report[2];
+        ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            struct sigaction action = {};
+            action.sa_handler = c.handled ? countFileSizeSignal : SIG_DFL;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            ::sigaction(SIGXFSZ, &action, nullptr);
+            ::signal(SIGPIPE, SIG_IGN);
+            programHandlesWriteSignals();
+            rlimit lowered{};
+            ::getrlimit(RLIMIT_FSIZE, &lowered);
+            lowered.rlim_cur = 100;
+            ::setrlimit(RLIMIT_FSIZE, &lowered);
+            const int result[2] = {writeFailureCode(target), int(fileSizeSignals)};
+            (void)!::write(report[1], result, sizeof result);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        int result[2] = {-1, -1};
+        const bool reported = ::read(report[0], result, sizeof result) == sizeof result;
+        ::close(report[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(result[0], EFBIG);
+        EXPECT_EQ(result[1], c.signalsHandled);
+    }
+}
+
 TEST_F(Writer, TwoWritersAtOnceLeaveOneWholeLetter)
 {
     // Two programs save to the same name at the same moment, one a short letter and one long
