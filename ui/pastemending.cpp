@@ -31,7 +31,7 @@ protected:
         if (watched != m_field)
             return false;
         if (event->type() == QEvent::KeyPress)
-            return pasteByKey(static_cast<QKeyEvent *>(event));
+            return guardedMending([this, event] { return pasteByKey(static_cast<QKeyEvent *>(event)); });
         if (event->type() == QEvent::ChildPolished) {
             // QLineEdit::createStandardContextMenu() makes the menu as the field's child, which is
             // polished as it is about to show, with its actions in place. Qt still decides
@@ -66,7 +66,7 @@ private:
         for (QAction *action : menu->actions()) {
             if (QObject::disconnect(action, triggered, m_field, paste)) {
                 connect(action, &QAction::triggered, this, [this] {
-                    if (!pasteMended(QClipboard::Clipboard))
+                    if (!guardedMending([this] { return pasteMended(QClipboard::Clipboard); }))
                         m_field->paste();
                 });
             }
