@@ -117,14 +117,14 @@ HANDLE handleOf(std::intptr_t file)
     return reinterpret_cast<HANDLE>(file);
 }
 
-// Created or emptied at the open. Other programs may read the file meanwhile but not write it:
-// a second writer, this program saving the same name at the same moment included, fails with
-// a sharing violation (32) instead of cutting the letter short or mixing its own into it.
 // A file held by another program fails at once with a sharing violation: nothing to wait for.
 struct HolderPatience
 {
 };
 
+// Created or emptied at the open. Other programs may read the file meanwhile but not write it:
+// a second writer, this program saving the same name at the same moment included, fails with
+// a sharing violation (32) instead of cutting the letter short or mixing its own into it.
 std::intptr_t openForWriting(const std::filesystem::path::string_type &path, HolderPatience &)
 {
     // INVALID_HANDLE_VALUE, on failure, is -1: TextFile::NoFile.
