@@ -40,6 +40,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #endif
@@ -518,6 +519,66 @@ TEST_F(Writer, TwoWritersAtOnceLeaveOneWholeLetter)
             ++broken;
     }
     EXPECT_EQ(broken, 0) << broken << " of " << Pairs << " files held no whole letter";
+}
+
+TEST_F(Writer, PipesTerminalsAndDevicesAreWrittenAsTheyAre)
+{
+    // Neither emptied nor waited for, even where another program holds the lock on one: they
+    // take the letter as it comes.
+    const fs::path fifo = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int fifoReader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifoReader, 0);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const fs::path terminalPath = ::ptsname(terminal);
+    // Raw, so that the terminal passes the line ends through as they are.
+    const int terminalEnd = ::open(terminalPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminalEnd, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(terminalEnd, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(terminalEnd, TCSANOW, &raw), 0);
+
+    struct Case
+    {
+        const char *name;
+        fs::path target;
+        int reader; // where the letter comes out, or -1
+    };
+    const Case cases[] = {
+        {"a FIFO", fifo, fifoReader},
+        {"a terminal", terminalPath, terminal},
+        {"/dev/null", "/dev/null", -1},
+    };
+    const std::string nothing = readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int holder = ::open(c.target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        EXPECT_EQ(writeFailureCode(c.target), 0);
+        ::close(holder);
+        if (c.reader < 0)
+            continue;
+        std::string letter;
+        char buffer[4096];
+        pollfd ready{c.reader, POLLIN, 0};
+        while (::poll(&ready, 1, 1000) == 1) {
+            const ssize_t got = ::read(c.reader, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            letter.append(buffer, std::size_t(got));
+            if (letter.size() > nothing.size() && letter.ends_with("\r\n") && isSignature(splitSignature(letter).second))
+                break;
+        }
+        EXPECT_EQ(splitSignature(letter).first, nothing);
+    }
+    ::close(terminalEnd);
+    ::close(terminal);
+    ::close(fifoReader);
 }
 
 TEST_F(Writer, AFifoWithoutReaderFailsInsteadOfHanging)
