@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textfile.h"
 
+#include <atomic>
 #include <cerrno>
 
 #ifdef _WIN32
@@ -12,12 +13,15 @@
 #endif
 #include <windows.h>
 #else
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #endif
 
@@ -27,6 +31,10 @@ namespace {
 
 // Run-time code for a file that is not open for output.
 constexpr int FileNotOpen = 103;
+// Run-time code for a file that another program holds: Windows' sharing violation.
+constexpr int FileInUse = 32;
+// Run-time code for a write that the file took nothing of: the run time's short write.
+constexpr int NothingWritten = 101;
 
 struct ErrorMapping
 {
@@ -41,6 +49,7 @@ constexpr ErrorMapping SystemErrors[] = {
     {3, 3},     // ERROR_PATH_NOT_FOUND
     {4, 4},     // ERROR_TOO_MANY_OPEN_FILES
     {5, 5},     // ERROR_ACCESS_DENIED
+    {32, FileInUse}, // ERROR_SHARING_VIOLATION
     {39, 101},  // ERROR_HANDLE_DISK_FULL
     {112, 101}, // ERROR_DISK_FULL
 };
@@ -57,6 +66,7 @@ constexpr ErrorMapping SystemErrors[] = {
     {EROFS, 5},
     {EISDIR, 5},
     {ETXTBSY, 5},
+    {EWOULDBLOCK, FileInUse}, // a lock or a lease that another program holds
     {ENOSPC, 101},
     {EDQUOT, 101},
 };
@@ -73,6 +83,7 @@ constexpr ErrorMessage Messages[] = {
     {3, "Invalid filename"},
     {4, "Too many open files"},
     {5, "File access denied"},
+    {FileInUse, "File in use by another program"},
     {100, "Read beyond end of file"},
     {101, "Disk full"},
     {106, "Invalid numeric input"},
@@ -106,17 +117,22 @@ HANDLE handleOf(std::intptr_t file)
     return reinterpret_cast<HANDLE>(file);
 }
 
+// A file held by another program fails at once with a sharing violation: nothing to wait for.
+struct HolderPatience
+{
+};
+
 // Created or emptied at the open. Other programs may read the file meanwhile but not write it:
 // a second writer, this program saving the same name at the same moment included, fails with
 // a sharing violation (32) instead of cutting the letter short or mixing its own into it.
-std::intptr_t openForWriting(const std::filesystem::path::string_type &path)
+std::intptr_t openForWriting(const std::filesystem::path::string_type &path, HolderPatience &)
 {
     // INVALID_HANDLE_VALUE, on failure, is -1: TextFile::NoFile.
     return reinterpret_cast<std::intptr_t>(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-bool startOver(std::intptr_t /*file*/)
+bool startOver(std::intptr_t /*file*/, HolderPatience &)
 {
     return true; // the open has done it
 }
@@ -135,6 +151,13 @@ int closeFile(std::intptr_t file)
 {
     return ::CloseHandle(handleOf(file)) ? 0 : -1;
 }
+
+// A write is never interrupted by a signal here.
+template<class Call>
+long long retryInterrupted(Call call)
+{
+    return call();
+}
 #else
 int lastSystemError()
 {
@@ -146,21 +169,66 @@ int fdOf(std::intptr_t file)
     return static_cast<int>(file);
 }
 
-std::intptr_t openForWriting(const std::filesystem::path::string_type &path)
+// How many times in a row a call that a signal interrupted is made again: a file system that
+// interrupts every call (a broken FUSE one) gets an error in moments instead of a loop for ever.
+constexpr int MaxInterruptions = 100;
+
+// Makes a call again where a signal interrupted it, up to MaxInterruptions times in all.
+template<class Call>
+long long retryInterrupted(Call call)
 {
-    // Not truncated here: see startOver.
-    constexpr int Flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-    // Non-blocking for the open itself: a FIFO without a reader fails at once instead of hanging
-    // the program. Writes that would block find out later (see TextFile::writeOut).
-    int fd = ::open(path.c_str(), Flags | O_NONBLOCK, 0666);
-    if (fd < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        // Another program holds a lease on the file and has just been told to let go: wait for
-        // that, as a plain open does.
-        do
-            fd = ::open(path.c_str(), Flags, 0666);
-        while (fd < 0 && errno == EINTR);
+    long long result = call();
+    for (int tries = 1; result < 0 && errno == EINTR && tries < MaxInterruptions; ++tries)
+        result = call();
+    return result;
+}
+
+// The little while that another program holding the file is given to let go, in all: the
+// program's window waits meanwhile. A holder of a lease that lets go when asked does so well
+// within it, and another writer of a letter is done in a moment.
+class HolderPatience
+{
+public:
+    // Waits a moment, longer each time, and says whether to try again; false once the patience
+    // is spent, without waiting.
+    bool waitMore()
+    {
+        using namespace std::chrono;
+        const auto now = steady_clock::now();
+        if (m_deadline == steady_clock::time_point{})
+            m_deadline = now + seconds(2); // the clock is read only once there is a holder
+        if (now >= m_deadline)
+            return false;
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(m_pause, m_deadline - now));
+        m_pause = std::min(m_pause * 2, microseconds(milliseconds(100)));
+        return true;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_deadline{};
+    std::chrono::microseconds m_pause{200};
+};
+
+std::intptr_t openForWriting(const std::filesystem::path::string_type &path, HolderPatience &patience)
+{
+    // Not truncated here: see startOver. Non-blocking for the open itself: a FIFO without a
+    // reader fails at once instead of hanging the program, and so does a file under another
+    // program's lease, which the open has asked to let go. Writes that would block find out
+    // later (see TextFile::writeOut).
+    constexpr int Flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
+    int fd;
+    while ((fd = ::open(path.c_str(), Flags, 0666)) < 0 && errno == EWOULDBLOCK && patience.waitMore()) {
     }
     return fd;
+}
+
+// 1 for a regular file, 0 for any other (a pipe, a terminal, a device), -1 where it cannot be told.
+int isRegularFile(int fd)
+{
+    struct stat status;
+    if (::fstat(fd, &status) < 0)
+        return -1;
+    return S_ISREG(status.st_mode) ? 1 : 0;
 }
 
 // Empties a regular file for the new text once no other writer is in it, and keeps others out
@@ -168,21 +236,32 @@ std::intptr_t openForWriting(const std::filesystem::path::string_type &path)
 // the other, and the file holds the later one whole. Emptied at the open instead, the file could
 // be cut under a writer still writing, which then left the tail of its longer letter after the
 // other's. On a file system without locks the letter is still written, as it was before.
-// Pipes, terminals and devices are written as they are, without a lock.
-bool startOver(std::intptr_t file)
+// Pipes, terminals and devices are written as they are: the lock, which they take too, is not
+// waited for on them, and they cannot be emptied.
+bool startOver(std::intptr_t file, HolderPatience &patience)
 {
     const int fd = fdOf(file);
-    struct stat status;
-    if (::fstat(fd, &status) < 0)
-        return false;
-    if (!S_ISREG(status.st_mode))
+    // Not waiting on the lock: its holder may be a program that keeps it for as long as it likes.
+    while (retryInterrupted([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) < 0 && errno == EWOULDBLOCK) {
+        const int regular = isRegularFile(fd);
+        if (regular < 0)
+            return false;
+        if (regular == 0)
+            break;
+        if (!patience.waitMore()) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+    }
+    if (retryInterrupted([fd] { return ::ftruncate(fd, 0); }) == 0)
         return true;
-    while (::flock(fd, LOCK_EX) < 0 && errno == EINTR) {
-    }
-    int result;
-    while ((result = ::ftruncate(fd, 0)) < 0 && errno == EINTR) {
-    }
-    return result == 0;
+    // Of a file open for writing, only one that is not a regular file fails so; asked only then,
+    // the question costs a letter nothing.
+    const int error = errno;
+    if (error == EINVAL && isRegularFile(fd) == 0)
+        return true;
+    errno = error;
+    return false;
 }
 
 // Writes at a position of the file: fails with ESPIPE, before writing anything, on a file
@@ -204,17 +283,23 @@ bool makeBlocking(std::intptr_t file)
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) >= 0;
 }
 
+// Set once the program has said that it keeps the write signals from ending it.
+std::atomic<bool> writeSignalsHandled{false};
+
 // While it lives, a write fails with an error instead of raising a signal whose default action
 // ends the program: EPIPE instead of SIGPIPE for a pipe whose reader has gone, EFBIG instead of
 // SIGXFSZ past the file-size limit (ulimit -f). A library cannot count on its caller to have
-// ignored them, nor change that for the whole process: they are blocked for this thread only,
-// one that a write raised is taken back, and the caller's mask and any already pending for it
-// are left as they were.
+// ignored them, nor change that for the whole process: unless the program has said so, they are
+// blocked for this thread only, one that a write raised is taken back, and the caller's mask and
+// any already pending for it are left as they were.
 class WriteSignalGuard
 {
 public:
     WriteSignalGuard()
+        : m_active(!writeSignalsHandled.load(std::memory_order_relaxed))
     {
+        if (!m_active)
+            return;
         sigemptyset(&m_signals);
         sigaddset(&m_signals, SIGPIPE);
         sigaddset(&m_signals, SIGXFSZ);
@@ -231,6 +316,8 @@ public:
 
     ~WriteSignalGuard()
     {
+        if (!m_active)
+            return;
         const int error = errno;
         for (int i = 0; i < 2; ++i) {
             if (!m_raised[i] || m_wasPending[i])
@@ -260,6 +347,7 @@ public:
 private:
     static constexpr int Signals[2] = {SIGPIPE, SIGXFSZ};
 
+    const bool m_active;
     sigset_t m_signals;
     sigset_t m_saved;
     bool m_wasPending[2] = {};
@@ -293,6 +381,18 @@ InOutError InOutError::fromSystemError(int systemError)
     return InOutError(systemError, systemError, "I/O error " + std::to_string(systemError));
 }
 
+void programHandlesWriteSignals()
+{
+#ifndef _WIN32
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        struct sigaction action;
+        if (::sigaction(signal, nullptr, &action) < 0 || action.sa_handler == SIG_DFL)
+            return;
+    }
+    writeSignalsHandled.store(true, std::memory_order_relaxed);
+#endif
+}
+
 std::string ioErrorMessage(int code)
 {
     for (const auto &message : Messages) {
@@ -323,8 +423,9 @@ void TextFile::rewrite()
     m_offset = 0;
     m_stream = false;
     m_blocking = false;
-    m_file = openForWriting(m_path);
-    if (m_file == NoFile || !startOver(m_file))
+    HolderPatience patience; // shared by the open and the lock
+    m_file = openForWriting(m_path, patience);
+    if (m_file == NoFile || !startOver(m_file, patience))
         throwSystemError(lastSystemError());
 }
 
@@ -369,18 +470,21 @@ void TextFile::writeOut(const char *data, std::size_t size)
     WriteSignalGuard signals;
 #endif
     while (size > 0) {
+        const long long written = retryInterrupted([&] {
 #ifdef _WIN32
-        const long long written = writeAt(m_file, data, size, m_offset);
+            return writeAt(m_file, data, size, m_offset);
 #else
-        // A file with positions is written at them, a stream in sequence: a pipe or a terminal
-        // shows itself by the first write failing with ESPIPE, before any byte is written.
-        const long long written = m_stream ? writeStream(m_file, data, size) : writeAt(m_file, data, size, m_offset);
+            // A file with positions is written at them, a stream in sequence: a pipe or a terminal
+            // shows itself by the first write failing with ESPIPE, before any byte is written.
+            return m_stream ? writeStream(m_file, data, size) : writeAt(m_file, data, size, m_offset);
 #endif
+        });
+        // A file that takes none of the bytes would take none the next time either.
+        if (written == 0)
+            throw InOutError(NothingWritten);
         if (written < 0) {
             const int error = lastSystemError();
 #ifndef _WIN32
-            if (error == EINTR)
-                continue;
             if (error == ESPIPE && !m_stream) {
                 // A pipe or the like: from now on in sequence, and waiting for its reader like
                 // any other write.

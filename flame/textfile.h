@@ -36,6 +36,12 @@ private:
 // The user-facing message for a run-time error code, without a final period.
 std::string ioErrorMessage(int code);
 
+// Tells the writer that the program keeps SIGPIPE and SIGXFSZ from ending it, with handlers of
+// its own, for as long as it writes: writes then leave the two signals alone instead of blocking
+// them around each write. Taken note of only where neither is at its default action at the call.
+// Nothing to do on Windows, which raises neither.
+void programHandlesWriteSignals();
+
 // Buffered output of an 8-bit text file whose lines end in CR LF; every step throws InOutError on failure.
 class TextFile
 {
@@ -50,8 +56,10 @@ public:
 
     // Creates the file, or empties an existing one, for writing. Two TextFiles never write one
     // file at once: a regular file is emptied only once another writing it has closed it, and
-    // keeps the next waiting until it is closed in turn; on Windows the second fails at once
-    // with a sharing violation.
+    // keeps the next out until it is closed in turn. A file that another program holds (a lock,
+    // a lease it does not give up) is waited for a moment at most, then fails with code 32,
+    // "File in use by another program", as on Windows, where the second writer fails at once
+    // with a sharing violation. Such a file keeps what it held.
     void rewrite();
     // Appends text as it stands.
     void write(std::string_view text)

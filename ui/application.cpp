@@ -19,6 +19,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -189,6 +192,8 @@ QString Application::errorText(const std::exception_ptr &error)
     QString message;
     try {
         std::rethrow_exception(error);
+    } catch (const std::bad_alloc &) {
+        message = QStringLiteral("Out of memory");
     } catch (const std::exception &exception) {
         message = QString::fromLocal8Bit(exception.what());
     } catch (...) {
@@ -201,6 +206,12 @@ bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc &) {
+        // Out of memory in Qt's own code, which every handler of ours runs outside of, through
+        // guard(): Qt is part-way through something (a painter begun and not ended) and would
+        // fail later in ways no one can tell; better to end now and say why.
+        std::fputs("frimp: out of memory\n", stderr);
+        std::_Exit(EXIT_FAILURE);
     } catch (...) {
         // Shown from the event loop, not from inside the delivery of whatever event this was
         // (a paint, a resize): a modal loop there would re-enter it.

@@ -83,11 +83,13 @@ public:
         showException(error);
     }
 
-    // Shows the standard error box for an exception: its message followed by ".", modal.
+    // Shows the standard error box for an exception: its message followed by ".", modal; for
+    // std::bad_alloc, "Out of memory.".
     static void showException(const std::exception_ptr &error) noexcept;
 
 protected:
-    // Last-resort net for exceptions thrown by event handlers that bypass guard().
+    // Last-resort net for exceptions thrown by event handlers that bypass guard(). Out of memory
+    // there ends the program at once, with one line on standard error.
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:

@@ -26,7 +26,12 @@ protected:
     {
         if (watched != m_field || event->type() != QEvent::Drop || m_field->isReadOnly())
             return false;
-        auto *drop = static_cast<QDropEvent *>(event);
+        return guardedMending([this, event] { return mend(static_cast<QDropEvent *>(event)); });
+    }
+
+private:
+    bool mend(QDropEvent *drop)
+    {
         const QString dropped = drop->mimeData()->text();
         if (dropped.isEmpty())
             return false;
@@ -50,7 +55,6 @@ protected:
         return true;
     }
 
-private:
     QLineEdit *m_field;
 };
 

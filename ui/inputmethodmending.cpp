@@ -27,7 +27,12 @@ protected:
     {
         if (watched != m_field || event->type() != QEvent::InputMethod || m_field->isReadOnly())
             return false;
-        auto *input = static_cast<QInputMethodEvent *>(event);
+        return guardedMending([this, event] { return mend(static_cast<QInputMethodEvent *>(event)); });
+    }
+
+private:
+    bool mend(QInputMethodEvent *input)
+    {
         const QString committed = input->commitString();
         if (committed.isEmpty())
             return false;
@@ -49,7 +54,6 @@ protected:
         return true;
     }
 
-private:
     QLineEdit *m_field;
 };
 

@@ -5,11 +5,17 @@
 #include "ui/commandline.h"
 #include "ui/displaycheck.h"
 #include "ui/letter.h"
+#include "ui/standardstreams.h"
+#include "ui/writesignals.h"
 
 #include <cstddef>
 
 int main(int argc, char *argv[])
 {
+    // Before anything opens a file, which would otherwise take the place of a closed stream.
+    openClosedStandardStreams();
+    keepWriteSignalsFromEndingProgram();
+
     // --help and --version are answered at once, without a display.
     if (const auto answer = answerBeforeApplication({argv, std::size_t(argc)}))
         return printAnswer(*answer);

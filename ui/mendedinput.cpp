@@ -3,6 +3,7 @@
 // insertion, and the insertion as one step to undo.
 #include "mendedinput.h"
 
+#include "application.h"
 #include "dropmending.h"
 #include "inputmethodmending.h"
 #include "pastemending.h"
@@ -54,6 +55,13 @@ std::optional<QString> validatedInsertion(const QLineEdit *field, const QString 
     if (result.size() < text.size() || !result.startsWith(before) || !result.endsWith(after))
         return std::nullopt;
     return result.mid(at, result.size() - text.size());
+}
+
+bool guardedMending(const std::function<bool()> &mend)
+{
+    bool handled = true;
+    Application::guard([&] { handled = mend(); });
+    return handled;
 }
 
 void insertAsOneUndoStep(QLineEdit *field, const QString &text)

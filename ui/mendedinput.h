@@ -11,6 +11,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -27,6 +28,11 @@ void mendInput(QLineEdit *field);
 // validator sends while validating are sent now.
 std::optional<QString> validatedInsertion(const QLineEdit *field, const QString &text, qsizetype at,
                                           const QString &inserted);
+
+// Runs a mender's work on an event through the application's guard: an error in it (out of
+// memory, with a long text) is shown in the error box, and the event is then taken as handled,
+// so that the field does not try the same. Returns whether the event was handled.
+bool guardedMending(const std::function<bool()> &mend);
 
 // Puts text in at field's cursor, in place of its selection, as a step of its own to undo, as
 // Qt's own paste does.

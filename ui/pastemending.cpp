@@ -31,7 +31,7 @@ protected:
         if (watched != m_field)
             return false;
         if (event->type() == QEvent::KeyPress)
-            return pasteByKey(static_cast<QKeyEvent *>(event));
+            return guardedMending([this, event] { return pasteByKey(static_cast<QKeyEvent *>(event)); });
         if (event->type() == QEvent::ChildPolished) {
             // QLineEdit::createStandardContextMenu() makes the menu as the field's child, which is
             // polished as it is about to show, with its actions in place. Qt still decides
@@ -63,8 +63,14 @@ private:
         const QMetaObject &lineEdit = QLineEdit::staticMetaObject;
         const QMetaMethod fieldPaste = lineEdit.method(lineEdit.indexOfSlot("paste()"));
         for (QAction *action : menu->actions()) {
-            if (QObject::disconnect(action, triggered, m_field, fieldPaste))
-                connect(action, &QAction::triggered, this, [this] { paste(QClipboard::Clipboard); });
+            if (QObject::disconnect(action, triggered, m_field, fieldPaste)) {
+                connect(action, &QAction::triggered, this, [this] {
+                    guardedMending([this] {
+                        paste(QClipboard::Clipboard);
+                        return true;
+                    });
+                });
+            }
         }
     }
 

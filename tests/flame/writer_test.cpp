@@ -11,7 +11,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <numeric>
+#include <optional>
+#include <string_view>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -29,11 +32,15 @@
 #else
 #include <chrono>
 #include <csignal>
+#include <poll.h>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #endif
@@ -229,7 +236,7 @@ TEST_F(Writer, FailuresCarryTheRuntimeCodeAndMessage)
         {m_dir / "missing" / "letter.txt", ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
         {m_dir / "plain-file" / "letter.txt", ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
         {m_dir / "folder", ERROR_ACCESS_DENIED, 5, "File access denied"},
-        {m_dir / "in-use.txt", ERROR_SHARING_VIOLATION, 32, "I/O error 32"},
+        {m_dir / "in-use.txt", ERROR_SHARING_VIOLATION, 32, "File in use by another program"},
         {m_dir / "what?.txt", ERROR_INVALID_NAME, 123, "I/O error 123"},
 #else
         {m_dir / "missing" / "letter.txt", ENOENT, 3, "Invalid filename"},
@@ -401,6 +408,70 @@ TEST_F(Writer, AFileSizeLimitIsAnErrorNotTheProgramsEnd)
     EXPECT_EQ(readFile(target), readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt").substr(0, 100));
 }
 
+namespace {
+
+volatile sig_atomic_t fileSizeSignals = 0;
+
+void countFileSizeSignal(int)
+{
+    fileSizeSignals = fileSizeSignals + 1;
+}
+
+} // namespace
+
+TEST_F(Writer, WriteSignalsAreLeftToAProgramThatHandlesThem)
+{
+    // A program that handles SIGXFSZ itself and says so gets the signal in its handler, the
+    // writer no longer holding it back; one that says so while the signal is at its default
+    // action is not taken at its word, and is not ended. Each in a process of its own: what the
+    // writer is told holds for the rest of the process.
+    struct Case
+    {
+        const char *name;
+        bool handled;
+        int signalsHandled; // how many times the program's handler ran
+    };
+    const Case cases[] = {
+        {"handled", true, 1},
+        {"at its default action", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = m_dir / "letter.txt";
+        int report[2];
+        ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            struct sigaction action = {};
+            action.sa_handler = c.handled ? countFileSizeSignal : SIG_DFL;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            ::sigaction(SIGXFSZ, &action, nullptr);
+            ::signal(SIGPIPE, SIG_IGN);
+            programHandlesWriteSignals();
+            rlimit lowered{};
+            ::getrlimit(RLIMIT_FSIZE, &lowered);
+            lowered.rlim_cur = 100;
+            ::setrlimit(RLIMIT_FSIZE, &lowered);
+            const int result[2] = {writeFailureCode(target), int(fileSizeSignals)};
+            (void)!::write(report[1], result, sizeof result);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        int result[2] = {-1, -1};
+        const bool reported = ::read(report[0], result, sizeof result) == sizeof result;
+        ::close(report[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(result[0], EFBIG);
+        EXPECT_EQ(result[1], c.signalsHandled);
+    }
+}
+
 TEST_F(Writer, TwoWritersAtOnceLeaveOneWholeLetter)
 {
     // Two programs save to the same name at the same moment, one a short letter and one long
@@ -448,6 +519,66 @@ TEST_F(Writer, TwoWritersAtOnceLeaveOneWholeLetter)
             ++broken;
     }
     EXPECT_EQ(broken, 0) << broken << " of " << Pairs << " files held no whole letter";
+}
+
+TEST_F(Writer, PipesTerminalsAndDevicesAreWrittenAsTheyAre)
+{
+    // Neither emptied nor waited for, even where another program holds the lock on one: they
+    // take the letter as it comes.
+    const fs::path fifo = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int fifoReader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifoReader, 0);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const fs::path terminalPath = ::ptsname(terminal);
+    // Raw, so that the terminal passes the line ends through as they are.
+    const int terminalEnd = ::open(terminalPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminalEnd, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(terminalEnd, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(terminalEnd, TCSANOW, &raw), 0);
+
+    struct Case
+    {
+        const char *name;
+        fs::path target;
+        int reader; // where the letter comes out, or -1
+    };
+    const Case cases[] = {
+        {"a FIFO", fifo, fifoReader},
+        {"a terminal", terminalPath, terminal},
+        {"/dev/null", "/dev/null", -1},
+    };
+    const std::string nothing = readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int holder = ::open(c.target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        EXPECT_EQ(writeFailureCode(c.target), 0);
+        ::close(holder);
+        if (c.reader < 0)
+            continue;
+        std::string letter;
+        char buffer[4096];
+        pollfd ready{c.reader, POLLIN, 0};
+        while (::poll(&ready, 1, 1000) == 1) {
+            const ssize_t got = ::read(c.reader, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            letter.append(buffer, std::size_t(got));
+            if (letter.size() > nothing.size() && letter.ends_with("\r\n") && isSignature(splitSignature(letter).second))
+                break;
+        }
+        EXPECT_EQ(splitSignature(letter).first, nothing);
+    }
+    ::close(terminalEnd);
+    ::close(terminal);
+    ::close(fifoReader);
 }
 
 TEST_F(Writer, AFifoWithoutReaderFailsInsteadOfHanging)
@@ -535,52 +666,207 @@ TEST_F(Writer, AReaderLeavingMidWriteIsAnErrorNotTheProgramsEnd)
     }
 }
 
+namespace {
+
+// Another program that reads a file under a lease, in a process of its own. Told that someone
+// wants to write, it lets go, as such a program does, or keeps the lease until it is ended.
+class LeaseHolder
+{
+public:
+    LeaseHolder(const fs::path &file, bool letsGo)
+    {
+        int ready[2];
+        int end[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(end, O_CLOEXEC) != 0) {
+            m_error = "no pipe";
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(end[1]);
+            sigset_t io;
+            sigemptyset(&io);
+            sigaddset(&io, SIGIO);
+            ::sigprocmask(SIG_BLOCK, &io, nullptr);
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            int error = 0;
+            if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+                error = errno;
+            (void)!::write(ready[1], &error, sizeof error);
+            if (error != 0)
+                ::_exit(1);
+            if (!letsGo) {
+                char none;
+                (void)!::read(end[0], &none, 1); // until the test closes its end
+                ::_exit(0);
+            }
+            const timespec patience{30, 0};
+            const int got = ::sigtimedwait(&io, nullptr, &patience);
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            ::_exit(got == SIGIO ? 0 : 2);
+        }
+        ::close(ready[1]);
+        ::close(end[0]);
+        m_end = end[1];
+        int leaseError = -1;
+        const bool answered = m_pid > 0 && ::read(ready[0], &leaseError, sizeof leaseError) == sizeof leaseError;
+        ::close(ready[0]);
+        if (!answered || leaseError != 0)
+            m_error = answered ? std::strerror(leaseError) : "the holder died";
+    }
+    ~LeaseHolder() { finish(); }
+
+    // Why the lease could not be taken; empty where it was.
+    const std::string &error() const { return m_error; }
+
+    // Ends the holder and returns its exit status: 0 once it has let go when asked, or been ended.
+    int finish()
+    {
+        if (m_end >= 0)
+            ::close(m_end);
+        m_end = -1;
+        int status = 0;
+        if (m_pid > 0)
+            ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_end = -1;
+    std::string m_error;
+};
+
+} // namespace
+
 TEST_F(Writer, AFileUnderALeaseIsWrittenOnceTheHolderLetsGo)
 {
     const fs::path target = m_dir / "letter.txt";
     std::ofstream(target, std::ios::binary) << "read by another program";
-
-    int ready[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        // Another program reads the file under a lease; told that someone wants to write, it
-        // lets go, as such a program does.
-        sigset_t io;
-        sigemptyset(&io);
-        sigaddset(&io, SIGIO);
-        ::sigprocmask(SIG_BLOCK, &io, nullptr);
-        const int fd = ::open(target.c_str(), O_RDONLY);
-        int error = 0;
-        if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
-            error = errno;
-        (void)!::write(ready[1], &error, sizeof error);
-        if (error != 0)
-            ::_exit(1);
-        const timespec patience{30, 0};
-        const int got = ::sigtimedwait(&io, nullptr, &patience);
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        ::_exit(got == SIGIO ? 0 : 2);
-    }
-    ::close(ready[1]);
-    int leaseError = -1;
-    const bool answered = ::read(ready[0], &leaseError, sizeof leaseError) == sizeof leaseError;
-    ::close(ready[0]);
-    if (!answered || leaseError != 0) {
-        ::waitpid(holder, nullptr, 0);
-        GTEST_SKIP() << "cannot take a read lease on " << m_dir << ": "
-                     << (answered ? std::strerror(leaseError) : "the holder died");
-    }
+    LeaseHolder holder(target, true);
+    if (!holder.error().empty())
+        GTEST_SKIP() << "cannot take a read lease on " << m_dir << ": " << holder.error();
 
     const int code = writeFailureCode(target);
-    int holderStatus = 0;
-    ::waitpid(holder, &holderStatus, 0);
 
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(WIFEXITED(holderStatus) && WEXITSTATUS(holderStatus) == 0) << "the holder was never asked to let go";
+    EXPECT_EQ(holder.finish(), 0) << "the holder was never asked to let go";
     const auto [body, signature] = splitSignature(readFile(target));
     EXPECT_EQ(body, readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt"));
+}
+
+TEST_F(Writer, AFileHeldByAnotherProgramIsGivenUpOnInMoments)
+{
+    // A program that holds the lock of writers, or a lease it does not give up, for as long as it
+    // likes: the writer, on the window's thread, must not wait for it, and must leave the file
+    // as it was.
+    const fs::path target = m_dir / "letter.txt";
+    for (const bool byLease : {false, true}) {
+        SCOPED_TRACE(byLease ? "a lease kept" : "a lock held");
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "held by another program";
+        std::optional<LeaseHolder> leaseHolder;
+        int lockHolder = -1;
+        if (byLease) {
+            leaseHolder.emplace(target, false);
+            if (!leaseHolder->error().empty()) {
+                std::cout << "[  SKIPPED ] a kept lease: cannot take one: " << leaseHolder->error() << "\n";
+                continue;
+            }
+        } else {
+            lockHolder = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(lockHolder, 0);
+            ASSERT_EQ(::flock(lockHolder, LOCK_EX), 0);
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+        int code = 0;
+        std::string message;
+        try {
+            WriteFlame(target, FlameSelection{});
+        } catch (const InOutError &error) {
+            code = error.code();
+            message = error.what();
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (lockHolder >= 0)
+            ::close(lockHolder);
+        if (leaseHolder)
+            leaseHolder->finish();
+
+        EXPECT_EQ(code, 32);
+        EXPECT_EQ(message, "File in use by another program");
+        EXPECT_LT(waited, std::chrono::seconds(10));
+        EXPECT_EQ(readFile(target), "held by another program");
+    }
+}
+
+TEST_F(Writer, AWriteThatMakesNoProgressEnds)
+{
+    // A file system that takes none of a write, or interrupts every one, and answers at once each
+    // time: the writer gives up with an error instead of asking for ever. In a program of its
+    // own, into which a shim that answers so is preloaded.
+    struct Case
+    {
+        const char *answer;
+        std::string result; // the code and message the program printed
+    };
+    const Case cases[] = {
+        {"nothing", "101 Disk full"}, // the run time's word for a write that falls short
+        {"interrupted", std::to_string(EINTR) + " I/O error " + std::to_string(EINTR)},
+    };
+    const fs::path target = m_dir / "letter.txt";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::vector<std::string> environment;
+        for (char **variable = environ; *variable; ++variable) {
+            if (!std::string_view(*variable).starts_with("ASAN_OPTIONS="))
+                environment.emplace_back(*variable);
+        }
+        const char *asanOptions = std::getenv("ASAN_OPTIONS");
+        // Under AddressSanitizer the shim comes before its run time, which it would refuse.
+        environment.push_back(std::string("ASAN_OPTIONS=") + (asanOptions ? asanOptions : "")
+                              + ":verify_asan_link_order=0");
+        environment.push_back("LD_PRELOAD=" FRIMP_WRITE_SHIM);
+        environment.push_back("FRIMP_SHIM_FILE=" + target.string());
+        environment.push_back(std::string("FRIMP_SHIM_ANSWER=") + c.answer);
+        std::vector<char *> envp;
+        for (std::string &variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string program = FRIMP_LETTER_WRITER;
+        std::string file = target.string();
+        char *argv[] = {program.data(), file.data(), nullptr};
+
+        int output[2];
+        ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        pid_t writer = -1;
+        const int spawned = ::posix_spawn(&writer, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        ASSERT_EQ(spawned, 0) << std::strerror(spawned);
+
+        // A writer that never gives up is ended after a while that is ample for one that does.
+        std::string printed;
+        pollfd ready{output[0], POLLIN, 0};
+        char buffer[256];
+        ssize_t got = 1;
+        while (got > 0 && ::poll(&ready, 1, 20000) == 1 && (got = ::read(output[0], buffer, sizeof buffer)) > 0)
+            printed.append(buffer, std::size_t(got));
+        ::close(output[0]);
+        const bool ended = got == 0;
+        if (!ended)
+            ::kill(writer, SIGKILL);
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+
+        EXPECT_TRUE(ended) << "the writer was still writing after 20 s";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(printed, c.result + "\n");
+    }
 }
 
 #endif
@@ -626,7 +912,7 @@ TEST(InOutErrorFromSystem, OnlyMappedErrorsTakeTheTablesMessages)
         // Numbers that equal a code of the table but mean something else.
         {ERROR_TOO_MANY_SEMAPHORES, 100, io(100)},
         {ERROR_EXCL_SEM_ALREADY_OWNED, 101, io(101)},
-        {ERROR_SHARING_VIOLATION, 32, io(32)},
+        {ERROR_SHARING_VIOLATION, 32, "File in use by another program"},
 #else
         {ENOENT, 3, "Invalid filename"},
         {ENOTDIR, 3, "Invalid filename"},
@@ -634,6 +920,7 @@ TEST(InOutErrorFromSystem, OnlyMappedErrorsTakeTheTablesMessages)
         {EACCES, 5, "File access denied"},
         {EISDIR, 5, "File access denied"},
         {ENOSPC, 101, "Disk full"},
+        {EWOULDBLOCK, 32, "File in use by another program"},
         // Numbers that equal a code of the table but mean something else.
         {EIO, EIO, io(EIO)},
         {EINTR, EINTR, io(EINTR)},
@@ -658,7 +945,8 @@ TEST(IoErrorMessage, KnownCodesAndTheRest)
 {
     const std::pair<int, const char *> cases[] = {
         {2, "File not found"},         {3, "Invalid filename"},        {4, "Too many open files"},
-        {5, "File access denied"},     {100, "Read beyond end of file"}, {101, "Disk full"},
+        {5, "File access denied"},     {32, "File in use by another program"},
+        {100, "Read beyond end of file"}, {101, "Disk full"},
         {106, "Invalid numeric input"}, {27, "I/O error 27"},           {0, "I/O error 0"},
     };
     for (const auto &[code, message] : cases)

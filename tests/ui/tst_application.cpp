@@ -9,17 +9,23 @@
 #include <QAbstractButton>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// An object whose event handler throws, bypassing any guard, and counts the events it handles.
+// Set in a copy of this test program that is to run out of memory and end.
+const char *const OutOfMemoryVariable = "FRIMP_TEST_OUT_OF_MEMORY";
+
+// An object whose event handler throws, bypassing any guard, and counts the events it handles:
+// QEvent::User fails, QEvent::User + 1 runs out of memory.
 class Thrower : public QObject
 {
 public:
@@ -27,6 +33,8 @@ public:
     {
         if (event->type() == QEvent::User)
             throw std::runtime_error("Handler failed");
+        if (event->type() == QEvent::User + 1)
+            throw std::bad_alloc();
         ++handled;
         return QObject::event(event);
     }
@@ -51,6 +59,7 @@ private Q_SLOTS:
     void guardShowsErrorBox();
     void guardWithoutError();
     void notifyIsLastResort();
+    void outOfMemoryOutsideAGuardEndsTheProgram();
     void onlyTheMainFormEndsTheProgram();
 };
 
@@ -126,6 +135,8 @@ void TestApplication::guardShowsErrorBox_data()
     QTest::newRow("other standard exception")
         << std::function<void()>([] { throw std::logic_error("The letter went astray"); })
         << u"The letter went astray."_s << QString();
+    QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); })
+                                   << u"Out of memory."_s << QString();
     QTest::newRow("not a standard exception") << std::function<void()>([] { throw 42; })
                                               << u"Unknown error."_s << QString();
 }
@@ -181,6 +192,29 @@ void TestApplication::notifyIsLastResort()
     QEvent later(QEvent::None);
     QCoreApplication::sendEvent(&thrower, &later);
     QCOMPARE(thrower.handled, 1);
+}
+
+void TestApplication::outOfMemoryOutsideAGuardEndsTheProgram()
+{
+    // Out of memory in an event's delivery, outside any guard, leaves Qt part-way: the program
+    // ends at once with one line, not later in a crash. Seen from a copy of this program.
+    if (qEnvironmentVariableIsSet(OutOfMemoryVariable)) {
+        Thrower thrower;
+        QEvent event(QEvent::Type(QEvent::User + 1));
+        QCoreApplication::sendEvent(&thrower, &event);
+        QFAIL("the program went on");
+    }
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(OutOfMemoryVariable), u"1"_s);
+    copy.setProcessEnvironment(environment);
+    copy.start(QCoreApplication::applicationFilePath(), {u"outOfMemoryOutsideAGuardEndsTheProgram"_s});
+    QVERIFY(copy.waitForFinished(30000));
+    QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy.exitCode(), 1);
+    // Qt may have warned of something before.
+    const QByteArray said = copy.readAllStandardError();
+    QVERIFY2(said.endsWith("frimp: out of memory\n") && said.count("out of memory") == 1, said.constData());
 }
 
 void TestApplication::onlyTheMainFormEndsTheProgram()

@@ -38,6 +38,10 @@
 
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/file.h>
+#endif
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -805,30 +809,53 @@ void TestLetter::otherTextOnlyWhenTicked()
 void TestLetter::writeErrorShowsBoxAndGoesOn_data()
 {
     QTest::addColumn<QString>("name"); // typed, in the test's folder
+    QTest::addColumn<bool>("held");    // the file is there, locked by another program
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("error");
 
-    QTest::newRow("missing folder") << u"missing/letter"_s << ENOENT;
+    QTest::newRow("missing folder") << u"missing/letter"_s << false << u"Invalid filename."_s << ENOENT;
     // Longer than a name may be: the dialog lets it through to be written, as any other name.
-    QTest::newRow("300 characters") << QString(300, u'x') << ENAMETOOLONG;
+    QTest::newRow("300 characters") << QString(300, u'x') << false << u"Invalid filename."_s << ENAMETOOLONG;
+#ifdef Q_OS_UNIX
+    QTest::newRow("held by another program") << u"letter"_s << true << u"File in use by another program."_s
+                                             << EWOULDBLOCK;
+#endif
 }
 
 void TestLetter::writeErrorShowsBoxAndGoesOn()
 {
     QFETCH(QString, name);
+    QFETCH(bool, held);
+    QFETCH(QString, text);
     QFETCH(int, error);
 
     QTest::mouseClick(box(5), Qt::LeftButton);
     const QString typed = path(name);
+    QFile heldFile(typed + u".txt"_s);
+    if (held) {
+        QVERIFY(heldFile.open(QIODevice::WriteOnly));
+        QVERIFY(heldFile.write("held") == 4 && heldFile.flush());
+#ifdef Q_OS_UNIX
+        QCOMPARE(::flock(heldFile.handle(), LOCK_EX), 0);
+#endif
+    }
 
     ErrorBoxSeen seen;
     QVERIFY(create({saveAs(typed), closeErrorBox(seen)}));
+    heldFile.close();
     QCOMPARE(seen.className, u"QMessageBox");
-    QCOMPARE(seen.text, u"Invalid filename.");
+    QCOMPARE(seen.text, text);
     QCOMPARE(seen.informativeText, QString::fromLocal8Bit(std::strerror(error)));
     QCOMPARE(seen.title, u"Frimp v1.0");
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{u"OK"_s});
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+    // Nothing is written: where the file was held, it keeps what it held.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             held ? QStringList{u"letter.txt"_s} : QStringList());
+    if (held) {
+        QVERIFY(heldFile.open(QIODevice::ReadOnly));
+        QCOMPARE(heldFile.readAll(), "held");
+    }
 
     // The program goes on with the window as it was.
     QVERIFY(m_window->isVisible());

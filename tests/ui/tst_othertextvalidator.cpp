@@ -6,6 +6,8 @@
 #include "ui/mendedinput.h"
 #include "ui/othertextvalidator.h"
 
+#include "modalscript.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +64,19 @@ protected:
     }
 };
 
+// Runs out of memory on a text with "boom" in it, as validating a very long paste may.
+class OutOfMemoryValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        if (input.contains(u"boom"_s))
+            throw std::bad_alloc();
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Entry)
@@ -83,6 +99,8 @@ private Q_SLOTS:
     void pasteIsAStepOfItsOwn();
     void pasteReadsTheClipboardOnce_data();
     void pasteReadsTheClipboardOnce();
+    void outOfMemoryWhileMending_data();
+    void outOfMemoryWhileMending();
 
 private:
     // Puts text into the field at its cursor.
@@ -450,6 +468,44 @@ void TestOtherTextValidator::pasteReadsTheClipboardOnce()
     QCOMPARE(m_field->text(), after);
     QCOMPARE(contents->reads, oneRead);
     system->clear();
+}
+
+void TestOtherTextValidator::outOfMemoryWhileMending_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::newRow("paste by key") << Entry::PasteKey;
+    QTest::newRow("paste from the menu") << Entry::PasteMenu;
+    QTest::newRow("drop") << Entry::Drop;
+    QTest::newRow("input method") << Entry::InputMethod;
+}
+
+void TestOtherTextValidator::outOfMemoryWhileMending()
+{
+    QFETCH(Entry, entry);
+
+    // The mending's own work runs out of memory: the error box says so, the field is left as it
+    // was, neither given the text nor left to try it again itself, and the program goes on.
+    m_field->setValidator(new OutOfMemoryValidator(m_field));
+    ErrorBoxSeen seen;
+    ModalScript script({closeErrorBox(seen)});
+    if (entry == Entry::Drop) {
+        QMimeData data;
+        data.setText(u"boom"_s);
+        const QPoint point = pointAt(m_field->cursorPosition());
+        QDragEnterEvent drag(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_field, &drag);
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_field, &drop);
+        QVERIFY(!drop.isAccepted());
+    } else {
+        enter(entry, u"boom"_s);
+    }
+    QVERIFY2(script.finish(), "no error box came up");
+
+    QCOMPARE(seen.text, u"Out of memory."_s);
+    QCOMPARE(m_field->text(), u"Total fuckup"_s);
+    QTest::keyClicks(m_field, u"!"_s);
+    QCOMPARE(m_field->text(), u"Total fuckup!"_s);
 }
 
 int main(int argc, char *argv[])
