@@ -6,8 +6,7 @@
 #include "focusfollower.h"
 #include "formlayout.h"
 #include "formsection.h"
-#include "mendedinput.h"
-#include "othertextvalidator.h"
+#include "otherfield.h"
 #include "savedialog.h"
 #include "startview.h"
 #include "statusnotice.h"
@@ -199,9 +198,7 @@ int TfrmMain::createContent()
             Edit1->setAccessibleName(box->text());
             const QRect field = formlayout::edit1Rect(place.x + width);
             add(Edit1, section, field, field.height());
-            auto *otherText = new OtherTextValidator(Edit1);
-            mendInput(Edit1);
-            connect(otherText, &OtherTextValidator::textCut, this, [this] {
+            connect(makeOtherField(Edit1), &OtherTextValidator::textCut, this, [this] {
                 if (!m_notice) // made when first needed, as it is seldom needed at all
                     m_notice = new StatusNotice(StatusBar1);
                 m_notice->showNotice(

@@ -3,8 +3,7 @@
 // characters, cut at its limit, with pastes, drops and input methods' commits kept as steps to
 // undo.
 #include "ui/application.h"
-#include "ui/mendedinput.h"
-#include "ui/othertextvalidator.h"
+#include "ui/otherfield.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,7 +64,7 @@ protected:
 
 Q_DECLARE_METATYPE(Entry)
 
-class TestOtherTextValidator : public QObject
+class TestOtherField : public QObject
 {
     Q_OBJECT
 
@@ -99,15 +98,14 @@ private:
     OtherTextValidator *m_validator = nullptr;
 };
 
-void TestOtherTextValidator::init()
+void TestOtherField::init()
 {
     // A field as the form makes it, in a window of its own.
     m_window = std::make_unique<QWidget>();
     m_window->resize(400, 60);
     m_field = new QLineEdit(u"Total fuckup"_s, m_window.get());
     m_field->setGeometry(65, 20, 301, 21);
-    m_validator = new OtherTextValidator(m_field);
-    mendInput(m_field);
+    m_validator = makeOtherField(m_field);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -115,12 +113,12 @@ void TestOtherTextValidator::init()
     QTRY_VERIFY(m_field->hasFocus());
 }
 
-void TestOtherTextValidator::cleanup()
+void TestOtherField::cleanup()
 {
     m_window.reset();
 }
 
-void TestOtherTextValidator::enter(Entry entry, const QString &text)
+void TestOtherField::enter(Entry entry, const QString &text)
 {
     switch (entry) {
     case Entry::PasteKey:
@@ -155,7 +153,7 @@ void TestOtherTextValidator::enter(Entry entry, const QString &text)
     }
 }
 
-void TestOtherTextValidator::paste(Entry entry)
+void TestOtherField::paste(Entry entry)
 {
     if (entry == Entry::PasteKey) {
         QTest::keyClick(m_field, Qt::Key_V, Qt::ControlModifier);
@@ -177,7 +175,7 @@ void TestOtherTextValidator::paste(Entry entry)
     QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
-QPoint TestOtherTextValidator::pointAt(int position) const
+QPoint TestOtherField::pointAt(int position) const
 {
     // The field scrolls its text to the cursor as it paints.
     m_field->repaint();
@@ -190,7 +188,7 @@ QPoint TestOtherTextValidator::pointAt(int position) const
     return {};
 }
 
-void TestOtherTextValidator::validate_data()
+void TestOtherField::validate_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("pos");
@@ -219,7 +217,7 @@ void TestOtherTextValidator::validate_data()
         << true;
 }
 
-void TestOtherTextValidator::validate()
+void TestOtherField::validate()
 {
     QFETCH(QString, input);
     QFETCH(int, pos);
@@ -235,7 +233,7 @@ void TestOtherTextValidator::validate()
     QCOMPARE(cuts.size(), cut ? 1 : 0);
 }
 
-void TestOtherTextValidator::insertion_data()
+void TestOtherField::insertion_data()
 {
     QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("before");
@@ -299,7 +297,7 @@ void TestOtherTextValidator::insertion_data()
     row("typed at the limit", Entry::Type, most, Most, u"z"_s, most, Most, true);
 }
 
-void TestOtherTextValidator::insertion()
+void TestOtherField::insertion()
 {
     QFETCH(Entry, entry);
     QFETCH(QString, before);
@@ -324,7 +322,7 @@ void TestOtherTextValidator::insertion()
     QCOMPARE(cuts.size(), cut ? 1 : 0);
 }
 
-void TestOtherTextValidator::undoRedo_data()
+void TestOtherField::undoRedo_data()
 {
     QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("before");
@@ -356,7 +354,7 @@ void TestOtherTextValidator::undoRedo_data()
         << Entry::InputMethod << total << 0 << 5 << QString() << u"Mega\r\n"_s << u"Mega  fuckup"_s << total;
 }
 
-void TestOtherTextValidator::undoRedo()
+void TestOtherField::undoRedo()
 {
     QFETCH(Entry, entry);
     QFETCH(QString, before);
@@ -387,14 +385,14 @@ void TestOtherTextValidator::undoRedo()
     }
 }
 
-void TestOtherTextValidator::pasteIsAStepOfItsOwn_data()
+void TestOtherField::pasteIsAStepOfItsOwn_data()
 {
     QTest::addColumn<Entry>("entry");
     QTest::newRow("by key") << Entry::PasteKey;
     QTest::newRow("from the menu") << Entry::PasteMenu;
 }
 
-void TestOtherTextValidator::pasteIsAStepOfItsOwn()
+void TestOtherField::pasteIsAStepOfItsOwn()
 {
     QFETCH(Entry, entry);
 
@@ -419,7 +417,7 @@ void TestOtherTextValidator::pasteIsAStepOfItsOwn()
     }
 }
 
-void TestOtherTextValidator::pasteReadsTheClipboardOnce_data()
+void TestOtherField::pasteReadsTheClipboardOnce_data()
 {
     QTest::addColumn<QString>("clipboard"); // empty: it holds no text, as when its owner never answers
     QTest::addColumn<QString>("after");
@@ -429,7 +427,7 @@ void TestOtherTextValidator::pasteReadsTheClipboardOnce_data()
     QTest::newRow("text mended") << u"\nmega"_s << u"Total mega"_s;
 }
 
-void TestOtherTextValidator::pasteReadsTheClipboardOnce()
+void TestOtherField::pasteReadsTheClipboardOnce()
 {
     QFETCH(QString, clipboard);
     QFETCH(QString, after);
@@ -455,9 +453,9 @@ void TestOtherTextValidator::pasteReadsTheClipboardOnce()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
-    TestOtherTextValidator test;
+    TestOtherField test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_othertextvalidator.moc"
+#include "tst_otherfield.moc"
