@@ -3,12 +3,11 @@
 
 #include "application.h"
 #include "clickonenter.h"
-#include "focusfollower.h"
 #include "formlayout.h"
 #include "formsection.h"
+#include "formview.h"
 #include "otherfield.h"
 #include "savedialog.h"
-#include "startview.h"
 #include "statusnotice.h"
 #include "windowplacement.h"
 
@@ -72,8 +71,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     const QList<QWidget *> order = focusOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    m_startView = new StartView(ScrollBox1, startPosition, {Button1, Button2, Button3}, order);
-    m_focusFollower = new FocusFollower(ScrollBox1);
+    m_view = new FormView(ScrollBox1, startPosition, {Button1, Button2, Button3}, order);
     windowplacement::place(this, DesignedFrame);
 
     onClick(Button1, this, &TfrmMain::Button1Click);
@@ -85,8 +83,7 @@ TfrmMain::~TfrmMain()
 {
     // The base class's destructor still moves the focus as it takes the controls down, scroll
     // area first: nothing may follow the focus into an area that is going.
-    delete m_focusFollower;
-    delete m_startView;
+    delete m_view;
 }
 
 void TfrmMain::setAboutBox(QDialog *box)
@@ -141,7 +138,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_opened) {
         m_opened = true;
-        m_startView->open();
+        m_view->open();
     }
 }
 

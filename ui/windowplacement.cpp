@@ -21,12 +21,9 @@ QRect fittedToScreen(const QRect &designed, const QScreen *screen)
     return fitInto(designed, screen ? screen->availableGeometry() : QRect());
 }
 
-// On X11 a window's frame is known only once a window manager has framed the mapped window; this
-// watches the native window until then and places the window once more, so that its outer
-// rectangle is the one designed. Without a window manager there is no frame, and nothing to do.
-// A window manager's panel may also come up after it has framed the window (icewm, started after
-// the program, maps its taskbar once it has taken over the windows already there): until the
-// window is moved or sized, it is placed again whenever the free area changes.
+// On X11 a window's frame is known only once a window manager has framed the mapped window, and
+// its panel may come up after that (icewm, started after the program, maps its taskbar once it
+// has taken over the windows already there).
 class FrameWatch : public QObject
 {
 public:
