@@ -15,10 +15,17 @@ namespace windowplacement {
 
 namespace {
 
-QRect fittedToScreen(const QRect &designed, const QScreen *screen)
+// Where it fits in the screen's area less its panels and docks, as it is; otherwise moved into it,
+// along the axis that overflows, and shrunk only where it is larger.
+QRect fittedToScreen(QRect outer, const QScreen *screen)
 {
-    // The screen's area less its panels and docks.
-    return fitInto(designed, screen ? screen->availableGeometry() : QRect());
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (!area.isValid() || area.contains(outer))
+        return outer;
+    outer.setSize(outer.size().boundedTo(area.size()));
+    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    return outer;
 }
 
 // On X11 a window's frame is known only once a window manager has framed the mapped window, and
@@ -94,16 +101,6 @@ private:
 };
 
 } // namespace
-
-QRect fitInto(QRect outer, const QRect &area)
-{
-    if (!area.isValid() || area.contains(outer))
-        return outer;
-    outer.setSize(outer.size().boundedTo(area.size()));
-    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
-    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
-    return outer;
-}
 
 void place(QWidget *window, const QRect &designed)
 {

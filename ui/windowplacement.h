@@ -11,10 +11,6 @@ class QWidget;
 
 namespace windowplacement {
 
-// The outer rectangle where it fits in the area; otherwise moved into it, along the axis that
-// overflows, and shrunk only where it is larger.
-QRect fitInto(QRect outer, const QRect &area);
-
 // For a window that has not been shown yet, on the screen under the designed corner.
 void place(QWidget *window, const QRect &designed);
 
