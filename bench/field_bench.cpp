@@ -12,8 +12,7 @@
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "ui/application.h"
 #include "ui/letter.h"
-#include "ui/mendedinput.h"
-#include "ui/othertextvalidator.h"
+#include "ui/otherfield.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -209,9 +208,9 @@ int main(int argc, char *argv[])
         fields[i] = new QLineEdit(&sideBySide);
         fields[i]->setFont(Application::formFont());
         fields[i]->setGeometry(65, 20 + 30 * i, 301, 21);
-        new OtherTextValidator(fields[i]);
     }
-    mendInput(fields[1]);
+    new OtherTextValidator(fields[0]);
+    makeOtherField(fields[1]);
     sideBySide.show();
     sideBySide.activateWindow();
     if (!QTest::qWaitForWindowExposed(&sideBySide))

@@ -4,13 +4,11 @@
 #include "application.h"
 #include "captiondirection.h"
 #include "clickonenter.h"
-#include "focusfollower.h"
 #include "formlayout.h"
 #include "formsection.h"
-#include "mendedinput.h"
-#include "othertextvalidator.h"
+#include "formview.h"
+#include "otherfield.h"
 #include "savedialog.h"
-#include "startview.h"
 #include "statusnotice.h"
 #include "windowplacement.h"
 
@@ -77,8 +75,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     const QList<QWidget *> order = focusOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    m_startView = new StartView(ScrollBox1, startPosition, {Button1, Button2, Button3}, order);
-    m_focusFollower = new FocusFollower(ScrollBox1);
+    m_view = new FormView(ScrollBox1, startPosition, {Button1, Button2, Button3}, order);
     windowplacement::place(this, DesignedFrame);
 
     onClick(Button1, this, &TfrmMain::Button1Click);
@@ -90,8 +87,7 @@ TfrmMain::~TfrmMain()
 {
     // The base class's destructor still moves the focus as it takes the controls down, scroll
     // area first: nothing may follow the focus into an area that is going.
-    delete m_focusFollower;
-    delete m_startView;
+    delete m_view;
 }
 
 void TfrmMain::setAboutBox(QDialog *box)
@@ -146,7 +142,7 @@ void TfrmMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_opened) {
         m_opened = true;
-        m_startView->open();
+        m_view->open();
     }
 }
 
@@ -203,9 +199,7 @@ int TfrmMain::createContent()
             Edit1->setAccessibleName(box->text());
             const QRect field = formlayout::edit1Rect(place.x + width);
             add(Edit1, section, field, field.height());
-            auto *otherText = new OtherTextValidator(Edit1);
-            mendInput(Edit1);
-            connect(otherText, &OtherTextValidator::textCut, this, [this] {
+            connect(makeOtherField(Edit1), &OtherTextValidator::textCut, this, [this] {
                 if (!m_notice) // made when first needed, as it is seldom needed at all
                     m_notice = new StatusNotice(StatusBar1);
                 m_notice->showNotice(

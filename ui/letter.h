@@ -9,14 +9,13 @@
 
 #include <array>
 
-class FocusFollower;
+class FormView;
 class QCheckBox;
 class QDialog;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
-class StartView;
 class StatusNotice;
 
 namespace flame {
@@ -71,8 +70,7 @@ private:
 
     QPointer<QDialog> m_aboutBox;
     QString m_saveFileName;
-    StartView *m_startView = nullptr;
-    FocusFollower *m_focusFollower = nullptr;
+    FormView *m_view = nullptr;
     StatusNotice *m_notice = nullptr; // says that the "Other:" text was cut
     bool m_opened = false;
 };

@@ -15,18 +15,22 @@ namespace windowplacement {
 
 namespace {
 
-QRect fittedToScreen(const QRect &designed, const QScreen *screen)
+// Where it fits in the screen's area less its panels and docks, as it is; otherwise moved into it,
+// along the axis that overflows, and shrunk only where it is larger.
+QRect fittedToScreen(QRect outer, const QScreen *screen)
 {
-    // The screen's area less its panels and docks.
-    return fitInto(designed, screen ? screen->availableGeometry() : QRect());
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (!area.isValid() || area.contains(outer))
+        return outer;
+    outer.setSize(outer.size().boundedTo(area.size()));
+    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    return outer;
 }
 
-// On X11 a window's frame is known only once a window manager has framed the mapped window; this
-// watches the native window until then and places the window once more, so that its outer
-// rectangle is the one designed. Without a window manager there is no frame, and nothing to do.
-// A window manager's panel may also come up after it has framed the window (icewm, started after
-// the program, maps its taskbar once it has taken over the windows already there): until the
-// window is moved or sized, it is placed again whenever the free area changes.
+// On X11 a window's frame is known only once a window manager has framed the mapped window, and
+// its panel may come up after that (icewm, started after the program, maps its taskbar once it
+// has taken over the windows already there).
 class FrameWatch : public QObject
 {
 public:
@@ -97,16 +101,6 @@ private:
 };
 
 } // namespace
-
-QRect fitInto(QRect outer, const QRect &area)
-{
-    if (!area.isValid() || area.contains(outer))
-        return outer;
-    outer.setSize(outer.size().boundedTo(area.size()));
-    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
-    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
-    return outer;
-}
 
 void place(QWidget *window, const QRect &designed)
 {

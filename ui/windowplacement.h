@@ -11,14 +11,7 @@ class QWidget;
 
 namespace windowplacement {
 
-// The outer rectangle where it fits in the area; otherwise moved into it, along the axis that
-// overflows, and shrunk only where it is larger.
-QRect fitInto(QRect outer, const QRect &area);
-
-// Places a window that has not been shown yet at the designed outer rectangle, fitted to the
-// free area of the screen under its corner, and once its frame is known sets it again so that the
-// frame, not the client area, takes that rectangle; until the window is moved or sized, also when
-// the free area changes. From then on the window is the user's.
+// For a window that has not been shown yet, on the screen under the designed corner.
 void place(QWidget *window, const QRect &designed);
 
 } // namespace windowplacement

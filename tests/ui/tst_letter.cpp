@@ -2,7 +2,7 @@
 #include "ui/about.h"
 #include "ui/application.h"
 #include "ui/letter.h"
-#include "ui/othertextvalidator.h"
+#include "ui/otherfield.h"
 
 #include "modalscript.h"
 #include "savesteps.h"

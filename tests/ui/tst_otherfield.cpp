@@ -3,8 +3,7 @@
 // characters, cut at its limit, with pastes, drops and input methods' commits kept as steps to
 // undo.
 #include "ui/application.h"
-#include "ui/mendedinput.h"
-#include "ui/othertextvalidator.h"
+#include "ui/otherfield.h"
 
 #include "modalscript.h"
 
@@ -81,7 +80,7 @@ public:
 
 Q_DECLARE_METATYPE(Entry)
 
-class TestOtherTextValidator : public QObject
+class TestOtherField : public QObject
 {
     Q_OBJECT
 
@@ -117,15 +116,14 @@ private:
     OtherTextValidator *m_validator = nullptr;
 };
 
-void TestOtherTextValidator::init()
+void TestOtherField::init()
 {
     // A field as the form makes it, in a window of its own.
     m_window = std::make_unique<QWidget>();
     m_window->resize(400, 60);
     m_field = new QLineEdit(u"Total fuckup"_s, m_window.get());
     m_field->setGeometry(65, 20, 301, 21);
-    m_validator = new OtherTextValidator(m_field);
-    mendInput(m_field);
+    m_validator = makeOtherField(m_field);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -133,12 +131,12 @@ void TestOtherTextValidator::init()
     QTRY_VERIFY(m_field->hasFocus());
 }
 
-void TestOtherTextValidator::cleanup()
+void TestOtherField::cleanup()
 {
     m_window.reset();
 }
 
-void TestOtherTextValidator::enter(Entry entry, const QString &text)
+void TestOtherField::enter(Entry entry, const QString &text)
 {
     switch (entry) {
     case Entry::PasteKey:
@@ -173,7 +171,7 @@ void TestOtherTextValidator::enter(Entry entry, const QString &text)
     }
 }
 
-void TestOtherTextValidator::paste(Entry entry)
+void TestOtherField::paste(Entry entry)
 {
     if (entry == Entry::PasteKey) {
         QTest::keyClick(m_field, Qt::Key_V, Qt::ControlModifier);
@@ -195,7 +193,7 @@ void TestOtherTextValidator::paste(Entry entry)
     QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
-QPoint TestOtherTextValidator::pointAt(int position) const
+QPoint TestOtherField::pointAt(int position) const
 {
     // The field scrolls its text to the cursor as it paints.
     m_field->repaint();
@@ -208,7 +206,7 @@ QPoint TestOtherTextValidator::pointAt(int position) const
     return {};
 }
 
-void TestOtherTextValidator::validate_data()
+void TestOtherField::validate_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("pos");
@@ -237,7 +235,7 @@ void TestOtherTextValidator::validate_data()
         << true;
 }
 
-void TestOtherTextValidator::validate()
+void TestOtherField::validate()
 {
     QFETCH(QString, input);
     QFETCH(int, pos);
@@ -253,7 +251,7 @@ void TestOtherTextValidator::validate()
     QCOMPARE(cuts.size(), cut ? 1 : 0);
 }
 
-void TestOtherTextValidator::insertion_data()
+void TestOtherField::insertion_data()
 {
     QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("before");
@@ -317,7 +315,7 @@ void TestOtherTextValidator::insertion_data()
     row("typed at the limit", Entry::Type, most, Most, u"z"_s, most, Most, true);
 }
 
-void TestOtherTextValidator::insertion()
+void TestOtherField::insertion()
 {
     QFETCH(Entry, entry);
     QFETCH(QString, before);
@@ -342,7 +340,7 @@ void TestOtherTextValidator::insertion()
     QCOMPARE(cuts.size(), cut ? 1 : 0);
 }
 
-void TestOtherTextValidator::undoRedo_data()
+void TestOtherField::undoRedo_data()
 {
     QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("before");
@@ -374,7 +372,7 @@ void TestOtherTextValidator::undoRedo_data()
         << Entry::InputMethod << total << 0 << 5 << QString() << u"Mega\r\n"_s << u"Mega  fuckup"_s << total;
 }
 
-void TestOtherTextValidator::undoRedo()
+void TestOtherField::undoRedo()
 {
     QFETCH(Entry, entry);
     QFETCH(QString, before);
@@ -405,14 +403,14 @@ void TestOtherTextValidator::undoRedo()
     }
 }
 
-void TestOtherTextValidator::pasteIsAStepOfItsOwn_data()
+void TestOtherField::pasteIsAStepOfItsOwn_data()
 {
     QTest::addColumn<Entry>("entry");
     QTest::newRow("by key") << Entry::PasteKey;
     QTest::newRow("from the menu") << Entry::PasteMenu;
 }
 
-void TestOtherTextValidator::pasteIsAStepOfItsOwn()
+void TestOtherField::pasteIsAStepOfItsOwn()
 {
     QFETCH(Entry, entry);
 
@@ -437,7 +435,7 @@ void TestOtherTextValidator::pasteIsAStepOfItsOwn()
     }
 }
 
-void TestOtherTextValidator::pasteReadsTheClipboardOnce_data()
+void TestOtherField::pasteReadsTheClipboardOnce_data()
 {
     QTest::addColumn<QString>("clipboard"); // empty: it holds no text, as when its owner never answers
     QTest::addColumn<QString>("after");
@@ -447,7 +445,7 @@ void TestOtherTextValidator::pasteReadsTheClipboardOnce_data()
     QTest::newRow("text mended") << u"\nmega"_s << u"Total mega"_s;
 }
 
-void TestOtherTextValidator::pasteReadsTheClipboardOnce()
+void TestOtherField::pasteReadsTheClipboardOnce()
 {
     QFETCH(QString, clipboard);
     QFETCH(QString, after);
@@ -470,7 +468,7 @@ void TestOtherTextValidator::pasteReadsTheClipboardOnce()
     system->clear();
 }
 
-void TestOtherTextValidator::outOfMemoryWhileMending_data()
+void TestOtherField::outOfMemoryWhileMending_data()
 {
     QTest::addColumn<Entry>("entry");
     QTest::newRow("paste by key") << Entry::PasteKey;
@@ -479,7 +477,7 @@ void TestOtherTextValidator::outOfMemoryWhileMending_data()
     QTest::newRow("input method") << Entry::InputMethod;
 }
 
-void TestOtherTextValidator::outOfMemoryWhileMending()
+void TestOtherField::outOfMemoryWhileMending()
 {
     QFETCH(Entry, entry);
 
@@ -511,9 +509,9 @@ void TestOtherTextValidator::outOfMemoryWhileMending()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
-    TestOtherTextValidator test;
+    TestOtherField test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_othertextvalidator.moc"
+#include "tst_otherfield.moc"
