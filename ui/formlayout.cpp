@@ -109,9 +109,8 @@ int laidOutWidth(const QString &text, const QFont &font, const QPaintDevice *dev
     return int(std::ceil(line.naturalTextWidth()));
 }
 
-// Height a check box takes: as designed, or the style's indicator where that is taller. Styles ask
-// for more in their size hints than they need to draw, so the form keeps the designed height
-// wherever the indicator fits in it.
+// Height a check box takes: as designed unless the style's indicator is taller, as styles' size
+// hints ask for more than they need to draw.
 int itemHeight(const QCheckBox *box)
 {
     QStyleOptionButton option;
@@ -119,9 +118,8 @@ int itemHeight(const QCheckBox *box)
     return std::max(ItemSize.height(), box->style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, box));
 }
 
-// How wide the view is with the window at its designed size: the scroll box less its frame and
-// the vertical bar, which shows there since the content is taller than the view. The content may
-// grow as wide without a horizontal bar.
+// How wide the content may grow without a horizontal bar at the window's designed size, where the
+// vertical bar shows beside it.
 int designedViewWidth(const QScrollArea *area)
 {
     QStyleOption option;

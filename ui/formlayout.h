@@ -24,10 +24,9 @@ namespace formlayout {
 // A separator's strip; its line runs along the top edge.
 inline constexpr int SeparatorHeight = 6;
 
-// Width a check box needs to show its whole caption, and the focus frame around it, in its font.
-// The style finds the focus frame by laying the caption out itself, so asking it for every box
-// would lay out every caption twice. All the boxes of a form share font and style: the frame's
-// reach past the caption is taken from the first box, and every caption is laid out once.
+// Width a check box needs for its whole caption and focus frame. The style finds the frame only by
+// laying the caption out again, so its reach past the caption is taken once, from the first box:
+// a form's boxes share font and style.
 class CaptionWidth
 {
 public:
@@ -37,14 +36,10 @@ private:
     std::optional<int> m_focusReach; // how far the focus frame reaches past the caption
 };
 
-// The form's controls moved down to make room where a style makes them taller than designed.
-//
-// The rule: a control taller than designed grows evenly about its designed middle, so that its
-// caption stays on the line of its row (the "Other:" caption level with the field's text). Taken
-// from the top, every control keeps its designed distance from the controls above it unless it
-// would then overlap one of them; it then moves down just clear of that one, and everything below
-// it moves down as far with it. Where a style fits the design nothing moves; where it does not,
-// rows move apart only as far as they must, and no further.
+// The form's controls moved down, as little as will do, where a style makes them taller than
+// designed. A taller control grows evenly about its designed middle, so that its caption stays on
+// its row's line; taken from the top, each keeps its designed distance from those above unless it
+// would overlap one, and then moves just clear of it, taking everything below along.
 class Flow
 {
 public:
