@@ -241,7 +241,8 @@ Flow layOut(QScrollArea *area, const std::array<FormSection *, flame::SectionCou
         width = std::max(width, control.designed.right() + 1);
     for (std::size_t s = 0; s < sections.size(); ++s) {
         if (QFrame *separator = sections[s]->separator())
-            add(separator, QRect(0, Sections[s].top, width, SeparatorHeight), SeparatorHeight);
+            add(separator, QRect(0, Sections[s].top, width, FormSection::SeparatorHeight),
+                FormSection::SeparatorHeight);
     }
 
     // Down the form, making room where the style makes controls taller than designed.

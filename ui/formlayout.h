@@ -21,9 +21,6 @@ class QWidget;
 
 namespace formlayout {
 
-// A separator's strip; its line runs along the top edge.
-inline constexpr int SeparatorHeight = 6;
-
 // Width a check box needs for its whole caption and focus frame. The style finds the frame only by
 // laying the caption out again, so its reach past the caption is taken once, from the first box:
 // a form's boxes share font and style.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "formsection.h"
 
-#include "formlayout.h"
-
 #include <QFrame>
 #include <QLabel>
 
@@ -20,7 +18,7 @@ FormSection::FormSection(int section, const QString &heading, QWidget *content)
         m_separator->setObjectName(QStringLiteral("Bevel%1").arg(section - 1));
         m_separator->setFrameShape(QFrame::HLine);
         m_separator->setFrameShadow(QFrame::Sunken);
-        m_separator->resize(m_separator->width(), formlayout::SeparatorHeight);
+        m_separator->resize(m_separator->width(), SeparatorHeight);
         m_separator->setFrameRect(QRect(0, 0, m_separator->width(), 2));
     }
 

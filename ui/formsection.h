@@ -17,6 +17,9 @@ public:
     // heading; the form's layout places it and them.
     FormSection(int section, const QString &heading, QWidget *content);
 
+    // Height of a separator's strip; its line runs along the top edge.
+    static constexpr int SeparatorHeight = 6;
+
     QLabel *heading() const { return m_heading; }
     QFrame *separator() const { return m_separator; }
 
