@@ -40,7 +40,7 @@ struct Row
 
 constexpr int sectionOf(int item)
 {
-    return item <= 21 ? 1 : item <= 45 ? 2 : item <= 55 ? 3 : 4;
+    return int(std::upper_bound(SectionStarts.begin(), SectionStarts.end(), item) - SectionStarts.begin());
 }
 
 // Indexed by item number - 1.

@@ -13,6 +13,12 @@ inline constexpr int SloganCount = 10;
 inline constexpr int GridItemCount = 21;   // items 1..21 live in the greeting grid
 inline constexpr int OtherItem = 21;       // the grid box followed by free text
 
+// Each section's first item, and one past the last item.
+inline constexpr std::array<int, SectionCount + 1> SectionStarts{1, GridItemCount + 1, 46, 56, ItemCount + 1};
+
+// The "Other:" field's text until the user changes it.
+inline constexpr std::string_view InitialOtherText = "Total fuckup";
+
 // Seventy tick flags addressed by item number 1..70; any other number throws std::out_of_range.
 class CheckedItems
 {

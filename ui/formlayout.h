@@ -4,74 +4,26 @@
 // and indicator under the style in use, and how the form makes room where a style needs more.
 #pragma once
 
+#include "flame/catalogue.h"
+
 #include <QList>
-#include <QPoint>
 #include <QRect>
-#include <QSize>
 
+#include <array>
 #include <optional>
+#include <utility>
 
+class FormSection;
 class QCheckBox;
+class QPushButton;
 class QScrollArea;
+class QWidget;
 
 namespace formlayout {
 
-// The scrolling content as designed, in pixels.
-inline constexpr QSize ContentSize(401, 1337);
-
-inline constexpr int ItemHeight = 17;
-inline constexpr QRect Edit1Rect(65, 165, 301, 21);
-
-// The buttons' row, below the last section.
-inline constexpr int ButtonTop = 1288;
-inline constexpr QSize ButtonSize(75, 25);
-
-// The scroll box, filling the client area of the window at its designed size.
-inline constexpr int DesignedScrollBoxWidth = 478;
-
-// How wide the view is with the window at its designed size: the scroll box less its frame and
-// the vertical bar, which shows there since the content is taller than the view, as
-// QAbstractScrollArea lays them out. The content may grow as wide without a horizontal bar.
-int designedViewWidth(const QScrollArea *area);
-
-// Where a check box goes, in content coordinates: its corner, its width as designed, and how
-// far right it may reach without running into its neighbour or past the view (the "Other:" box:
-// as long as the field still fits beside it).
-struct ItemPlace
-{
-    int x;
-    int y;
-    int width;
-    int right;
-};
-
-// Item n, 1..70, on a content that may grow as wide as reach (no narrower than designed) where a
-// caption needs it.
-ItemPlace itemPlace(int item, int reach);
-
-// The "Other:" field: where designed, or moved right just clear of the "Other:" box where that
-// box's caption needs the gap between them and more. The field keeps its width.
-QRect edit1Rect(int otherBoxRight);
-
-// A separator's strip; its line runs along the top edge.
-inline constexpr int SeparatorHeight = 6;
-
-// A section of the form, in content coordinates: the strip it takes across the content, its
-// separator line's top (none above the first section) and its heading's corner.
-struct SectionPlace
-{
-    QRect rect;
-    std::optional<int> separatorY;
-    QPoint heading;
-};
-
-// Section 1..4.
-SectionPlace sectionPlace(int section);
-
-// Width a check box needs to show its whole caption, and the focus frame around it, in its font.
-// The style finds the focus frame by laying the caption out itself, so asking it for every box
-// would lay out every caption twice. All the boxes of a form share font and style: the frame's
-// reach past the caption is taken from the first box, and every caption is laid out once.
+// Width a check box needs for its whole caption and focus frame. The style finds the frame only by
+// laying the caption out again, so its reach past the caption is taken once, from the first box:
+// a form's boxes share font and style.
 class CaptionWidth
 {
 public:
@@ -81,20 +33,10 @@ private:
     std::optional<int> m_focusReach; // how far the focus frame reaches past the caption
 };
 
-// Height a check box takes: as designed, or the style's indicator where that is taller, so that
-// the indicator is never cut off. Styles ask for more in their size hints than they need to draw
-// (Fusion 19 pixels, where its 14 pixel indicator and the caption fit in 17): the form keeps the
-// designed height wherever the indicator fits in it.
-int itemHeight(const QCheckBox *box);
-
-// The form's controls moved down to make room where a style makes them taller than designed.
-//
-// The rule: a control taller than designed grows evenly about its designed middle, so that its
-// caption stays on the line of its row (the "Other:" caption level with the field's text). Taken
-// from the top, every control keeps its designed distance from the controls above it unless it
-// would then overlap one of them; it then moves down just clear of that one, and everything below
-// it moves down as far with it. Where a style fits the design nothing moves; where it does not,
-// rows move apart only as far as they must, and no further.
+// The form's controls moved down, as little as will do, where a style makes them taller than
+// designed. A taller control grows evenly about its designed middle, so that its caption stays on
+// its row's line; taken from the top, each keeps its designed distance from those above unless it
+// would overlap one, and then moves just clear of it, taking everything below along.
 class Flow
 {
 public:
@@ -117,5 +59,11 @@ private:
     QList<QRect> m_places;
     QList<std::pair<int, int>> m_moves; // designed top of each control, top to bottom, and how far it moved
 };
+
+// Places the form's controls, made by the window with each section holding its own, on the
+// area's content, and sizes the content around them.
+Flow layOut(QScrollArea *area, const std::array<FormSection *, flame::SectionCount> &sections,
+            const std::array<QCheckBox *, flame::ItemCount> &checkBoxes, QWidget *otherField,
+            const std::array<QPushButton *, 3> &buttons);
 
 } // namespace formlayout

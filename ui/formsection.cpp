@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "formsection.h"
 
-#include "formlayout.h"
-
 #include <QFrame>
 #include <QLabel>
 
@@ -13,24 +11,19 @@ FormSection::FormSection(int section, const QString &heading, QWidget *content)
     // Announced by its heading; the container itself draws nothing.
     setAccessibleName(heading);
 
-    if (formlayout::sectionPlace(section).separatorY) {
-        // A sunken line along the top edge of its strip, however wide the strip is made.
+    if (section > 1) {
+        // A sunken line along the top edge of its strip: the frame keeps the margins set here
+        // however wide the form makes it.
         m_separator = new QFrame(this);
         m_separator->setObjectName(QStringLiteral("Bevel%1").arg(section - 1));
         m_separator->setFrameShape(QFrame::HLine);
         m_separator->setFrameShadow(QFrame::Sunken);
-        m_separator->resize(formlayout::ContentSize.width(), formlayout::SeparatorHeight);
-        m_separator->setFrameRect(QRect(0, 0, formlayout::ContentSize.width(), 2));
+        m_separator->resize(m_separator->width(), SeparatorHeight);
+        m_separator->setFrameRect(QRect(0, 0, m_separator->width(), 2));
     }
 
     m_heading = new QLabel(heading, this);
     m_heading->setObjectName(QStringLiteral("Label%1").arg(section));
     m_heading->setAccessibleName(heading);
     m_heading->adjustSize();
-}
-
-void FormSection::place(QWidget *control, const QRect &contentRect)
-{
-    Q_ASSERT(control->parentWidget() == this);
-    control->setGeometry(contentRect.translated(-pos()));
 }

@@ -14,12 +14,11 @@ class FormSection : public QWidget
 
 public:
     // Section n (1..4) of the form's content, with its separator (none above the first) and its
-    // heading. The form places it, a strip across the content, once it knows where everything goes.
+    // heading; the form's layout places it and them.
     FormSection(int section, const QString &heading, QWidget *content);
 
-    // Places a control of the section, made with the section as its parent, at a rectangle given
-    // in content coordinates.
-    void place(QWidget *control, const QRect &contentRect);
+    // Height of a separator's strip; its line runs along the top edge.
+    static constexpr int SeparatorHeight = 6;
 
     QLabel *heading() const { return m_heading; }
     QFrame *separator() const { return m_separator; }

@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +25,6 @@
 #include <QStatusBar>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -124,11 +122,8 @@ void TfrmMain::Button1Click()
 
 void TfrmMain::Button2Click()
 {
-    // Check boxes of dialogs parented to this window are theirs, not ours.
-    for (QCheckBox *box : findChildren<QCheckBox *>()) {
-        if (box->window() == this)
-            box->setChecked(false);
-    }
+    for (QCheckBox *box : CheckBoxes)
+        box->setChecked(false);
 }
 
 void TfrmMain::Button3Click()
@@ -157,48 +152,26 @@ int TfrmMain::createContent()
     content->setObjectName(QStringLiteral("ScrollContent"));
     ScrollBox1->setWidget(content);
 
-    // Each control of the content with the section that holds it (none for the buttons), and
-    // where it goes as designed, as wide and tall as the style needs it.
-    QList<std::pair<QWidget *, FormSection *>> controls;
-    QList<formlayout::Flow::Control> wanted;
-    const auto add = [&controls, &wanted](QWidget *control, FormSection *section, const QRect &designed,
-                                          int height) {
-        controls.append({control, section});
-        wanted.append({designed, height});
-    };
-
     // Screen readers take a window's controls in the order they were made: each section's
     // separator and heading, then its items in the focus order; the buttons last.
-    const int reach = formlayout::designedViewWidth(ScrollBox1);
-    formlayout::CaptionWidth captionWidth;
-    QList<FormSection *> sections;
+    std::array<FormSection *, flame::SectionCount> sections{};
     for (const flame::FlameItem &entry : flame::FlameCatalogue) {
         const int item = entry.number;
-        if (entry.section > sections.size()) {
-            auto *section = new FormSection(entry.section, Application::catalogueText(flame::heading(entry.section)),
-                                            content);
-            sections.append(section);
-            QLabel *heading = section->heading();
-            add(heading, section, QRect(formlayout::sectionPlace(entry.section).heading, heading->size()),
-                heading->height());
+        FormSection *&section = sections[std::size_t(entry.section - 1)];
+        if (!section) {
+            section = new FormSection(entry.section, Application::catalogueText(flame::heading(entry.section)),
+                                      content);
         }
-        FormSection *section = sections.last();
 
         auto *box = new DirectedCheckBox(Application::catalogueText(entry.caption), section);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(item));
-        const formlayout::ItemPlace place = formlayout::itemPlace(item, reach);
-        // Wider than designed only where the font in use needs it, and never over a neighbour.
-        const int width = std::min(std::max(place.width, captionWidth(box)), place.right - place.x);
-        add(box, section, QRect(place.x, place.y, width, formlayout::ItemHeight), formlayout::itemHeight(box));
         CheckBoxes[std::size_t(item - 1)] = box;
 
         if (item == flame::OtherItem) {
-            Edit1 = new QLineEdit(QStringLiteral("Total fuckup"), section);
+            Edit1 = new QLineEdit(Application::catalogueText(flame::InitialOtherText), section);
             Edit1->setObjectName(QStringLiteral("Edit1"));
             // Named by the "Other:" box in front of it, as a label would name it.
             Edit1->setAccessibleName(box->text());
-            const QRect field = formlayout::edit1Rect(place.x + width);
-            add(Edit1, section, field, field.height());
             connect(makeOtherField(Edit1), &OtherTextValidator::textCut, this, [this] {
                 if (!m_notice) // made when first needed, as it is seldom needed at all
                     m_notice = new StatusNotice(StatusBar1);
@@ -213,38 +186,9 @@ int TfrmMain::createContent()
     Button1 = createButton(content, QStringLiteral("Button1"), QStringLiteral("Create..."));
     Button2 = createButton(content, QStringLiteral("Button2"), QStringLiteral("Clear"));
     Button3 = createButton(content, QStringLiteral("Button3"), QStringLiteral("About..."));
-    for (const auto &[button, x] : {std::pair{Button1, 10}, std::pair{Button2, 90}, std::pair{Button3, 170}}) {
-        add(button, nullptr, QRect(QPoint(x, formlayout::ButtonTop), formlayout::ButtonSize),
-            formlayout::ButtonSize.height());
-    }
 
-    // As wide as designed, or as a caption that reaches further needs; the separators run across.
-    int width = formlayout::ContentSize.width();
-    for (const formlayout::Flow::Control &control : std::as_const(wanted))
-        width = std::max(width, control.designed.right() + 1);
-    for (qsizetype n = 0; n < sections.size(); ++n) {
-        if (QFrame *separator = sections[n]->separator()) {
-            const int y = *formlayout::sectionPlace(int(n + 1)).separatorY;
-            add(separator, sections[n], QRect(0, y, width, formlayout::SeparatorHeight),
-                formlayout::SeparatorHeight);
-        }
-    }
-
-    // Down the form, making room where the style makes controls taller than designed.
-    const formlayout::Flow flow(wanted);
-    content->resize(width, flow.y(formlayout::ContentSize.height()));
-    for (qsizetype n = 0; n < sections.size(); ++n) {
-        const QRect strip = formlayout::sectionPlace(int(n + 1)).rect;
-        const int top = flow.y(strip.top());
-        sections[n]->setGeometry(0, top, width, flow.y(strip.bottom() + 1) - top);
-    }
-    for (qsizetype n = 0; n < controls.size(); ++n) {
-        const auto &[control, section] = controls[n];
-        if (section)
-            section->place(control, flow.place(n));
-        else
-            control->setGeometry(flow.place(n));
-    }
+    const formlayout::Flow flow =
+        formlayout::layOut(ScrollBox1, sections, CheckBoxes, Edit1, {Button1, Button2, Button3});
     return flow.y(InitialScrollPosition);
 }
 

@@ -3,6 +3,8 @@
 // "Other:" field, the buttons "Create...", "Clear" and "About...", and what they do.
 #pragma once
 
+#include "flame/catalogue.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -17,10 +19,6 @@ class QPushButton;
 class QScrollArea;
 class QStatusBar;
 class StatusNotice;
-
-namespace flame {
-struct FlameSelection;
-}
 
 class TfrmMain : public QMainWindow
 {
@@ -54,14 +52,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Builds the form on the scrolling content; returns where the view starts, moved along with
+    // Makes the form on the scrolling content; returns where the view starts, moved along with
     // the content there where the style needs more room than designed.
     int createContent();
     void createStatusBar();
     QList<QWidget *> focusOrder() const;
 
     QScrollArea *ScrollBox1 = nullptr;
-    std::array<QCheckBox *, 70> CheckBoxes{}; // CheckBox1 .. CheckBox70
+    std::array<QCheckBox *, flame::ItemCount> CheckBoxes{}; // CheckBox1 .. CheckBox70
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
