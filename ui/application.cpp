@@ -4,7 +4,6 @@
 #include "accessible.h"
 #include "fonts.h"
 #include "iconkeepingstyle.h"
-#include "qttranslation.h"
 #include "wholetitle.h"
 
 #include "flame/textfile.h"
@@ -12,8 +11,11 @@
 
 #include <QAccessible>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -60,8 +62,15 @@ Application::Application(int &argc, char **argv)
     setStyle(new IconKeepingStyle(style()));
     // The program picture labels every window, the main window and the about box alike.
     setWindowIcon(QIcon(QPixmap::fromImage(resources::icon())));
-    // Before any window is made.
-    installQtTranslation(this);
+    // Qt's own words (its save dialog's, the error box's OK, a field's context menu) in the
+    // user's language, before any window is made; a right-to-left language turns the
+    // application's direction with it. Frimp's own texts stay English.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+    else
+        delete translator;
 }
 
 Application::~Application()
