@@ -11,6 +11,7 @@
 //   build-bench/bench/field_bench [LENGTH...]
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "ui/application.h"
+#include "ui/fonts.h"
 #include "ui/letter.h"
 #include "ui/otherfield.h"
 
@@ -154,7 +155,7 @@ int main(int argc, char *argv[])
     QWidget window;
     window.resize(400, 60);
     auto *field = new QLineEdit(&window);
-    field->setFont(Application::formFont());
+    field->setFont(formFont());
     field->setGeometry(65, 20, 301, 21);
     field->setMaxLength(std::numeric_limits<int>::max());
     window.show();
@@ -206,7 +207,7 @@ int main(int argc, char *argv[])
     QLineEdit *fields[2];
     for (int i = 0; i < 2; ++i) {
         fields[i] = new QLineEdit(&sideBySide);
-        fields[i]->setFont(Application::formFont());
+        fields[i]->setFont(formFont());
         fields[i]->setGeometry(65, 20 + 30 * i, 301, 21);
     }
     new OtherTextValidator(fields[0]);

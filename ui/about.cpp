@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "about.h"
 
-#include "application.h"
 #include "captiondirection.h"
+#include "fonts.h"
 #include "controls/lrsbmp32.h"
 #include "flame/catalogue.h"
 #include "flame/random.h"
@@ -21,8 +21,6 @@
 #include <QStyle>
 
 namespace {
-
-const QString HeadingFontFamily = QStringLiteral("Comic Sans MS");
 
 // Pure blue, the background of the program picture, in TLrsBmp's 0x00RRGGBB layout.
 constexpr qint32 PureBlue = 0x0000FF;
@@ -66,7 +64,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(406, 194);
-    setFont(Application::formFont());
+    setFont(formFont());
     // English, like the main window: left to right on every desktop.
     setLayoutDirection(Qt::LeftToRight);
 
@@ -78,24 +76,7 @@ TfrmAbout::~TfrmAbout() = default;
 
 QString TfrmAbout::designTagline()
 {
-    return Application::catalogueText(flame::slogan(flame::SloganCount - 1));
-}
-
-QFont TfrmAbout::headingFont(int pixelSize, bool bold)
-{
-    // Idempotent: Qt keeps each substitute once.
-    QFont::insertSubstitutions(HeadingFontFamily, headingFontSubstitutes());
-
-    QFont font(HeadingFontFamily);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QStringList TfrmAbout::headingFontSubstitutes()
-{
-    // Comic Neue is drawn after Comic Sans; failing that, the forms' clean sans serifs.
-    return QStringList{QStringLiteral("Comic Neue")} + Application::formFontSubstitutes();
+    return QString::fromLocal8Bit(flame::slogan(flame::SloganCount - 1));
 }
 
 QIcon TfrmAbout::checkMarkIcon(const QStyle *style)
@@ -114,7 +95,7 @@ void TfrmAbout::FormCreate()
 
 void TfrmAbout::FormShow()
 {
-    Label2->setText(Application::catalogueText(flame::slogan(flame::randomBelow(flame::SloganCount))));
+    Label2->setText(QString::fromLocal8Bit(flame::slogan(flame::randomBelow(flame::SloganCount))));
 }
 
 void TfrmAbout::showEvent(QShowEvent *event)
@@ -136,7 +117,7 @@ void TfrmAbout::createControls()
 {
     LrsBmp1 = new TLrsBmp(this);
     LrsBmp1->setObjectName(QStringLiteral("LrsBmp1"));
-    LrsBmp1->setBitMap(Application::readPicture(QString::fromLatin1(resources::PicturePath), "bmp"));
+    LrsBmp1->setBitMap(resources::picture());
     LrsBmp1->setTransparentColor(PureBlue);
     LrsBmp1->setStretch(false);
     LrsBmp1->move(5, 10);

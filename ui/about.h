@@ -2,10 +2,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QFont>
 #include <QIcon>
 #include <QString>
-#include <QStringList>
 
 class QLabel;
 class QPushButton;
@@ -26,12 +24,6 @@ public:
 
     // The tagline shown before the first show.
     static QString designTagline();
-
-    // The heading's font: "Comic Sans MS", or a look-alike where it is missing.
-    static QFont headingFont(int pixelSize, bool bold);
-
-    // Families tried, in order, where "Comic Sans MS" is not installed.
-    static QStringList headingFontSubstitutes();
 
     // The check-mark glyph of the OK button: the style's own, or a drawn one if it has none.
     static QIcon checkMarkIcon(const QStyle *style);

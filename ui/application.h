@@ -2,14 +2,10 @@
 #pragma once
 
 #include <QApplication>
-#include <QFont>
-#include <QImage>
-#include <QStringList>
 #include <QString>
 
 #include <exception>
 #include <memory>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,33 +18,13 @@ class Application : public QApplication
     Q_OBJECT
 
 public:
-    // Sets the title, the window icon and the forms' font with its substitutes, and puts Qt's own
-    // words into the user's language; takes no arguments of its own.
+    // Sets the title, the window icon and the forms' font, and puts Qt's own words into the
+    // user's language; takes no arguments of its own.
     Application(int &argc, char **argv);
     ~Application() override;
 
     // The title of the program: task bar, error boxes.
     static QString title();
-
-    // The forms' font: "MS Sans Serif", 11 pixels high (8 points at 96 dpi); where it is not
-    // installed, the first of its substitutes that is.
-    static QFont formFont();
-
-    // Families tried, in order, where "MS Sans Serif" is not installed.
-    static QStringList formFontSubstitutes();
-
-    // The families a font asks for, in order: the first of a family and its substitutes that is
-    // among the installed ones (as QFontDatabase::families() names them), then the substitutes
-    // after it. Just the family where none of them is installed.
-    static QStringList installedFamilies(const QString &family, const QStringList &substitutes,
-                                         const QStringList &installed);
-
-    // A text of the letter's vocabulary (8-bit, the system's encoding) as shown on a form.
-    static QString catalogueText(std::string_view text);
-
-    // Reads one of the program's own pictures, whose format is known, with Qt's built-in reader
-    // for it; a null image if it cannot be read.
-    static QImage readPicture(const QString &path, const char *format);
 
     // Creates a form that lives as long as the application; the first one is the main window.
     // A form given a parent, an earlier form, is a secondary window of it: the window system keeps

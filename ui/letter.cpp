@@ -4,6 +4,7 @@
 #include "application.h"
 #include "captiondirection.h"
 #include "clickonenter.h"
+#include "fonts.h"
 #include "formlayout.h"
 #include "formsection.h"
 #include "formview.h"
@@ -62,7 +63,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Application::title());
-    setFont(Application::formFont());
+    setFont(formFont());
     // The form's texts are English: it reads left to right on every desktop, while Qt's dialogs
     // and menus, windows of their own, follow the desktop's direction.
     setLayoutDirection(Qt::LeftToRight);
@@ -159,16 +160,16 @@ int TfrmMain::createContent()
         const int item = entry.number;
         FormSection *&section = sections[std::size_t(entry.section - 1)];
         if (!section) {
-            section = new FormSection(entry.section, Application::catalogueText(flame::heading(entry.section)),
+            section = new FormSection(entry.section, QString::fromLocal8Bit(flame::heading(entry.section)),
                                       content);
         }
 
-        auto *box = new DirectedCheckBox(Application::catalogueText(entry.caption), section);
+        auto *box = new DirectedCheckBox(QString::fromLocal8Bit(entry.caption), section);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(item));
         CheckBoxes[std::size_t(item - 1)] = box;
 
         if (item == flame::OtherItem) {
-            Edit1 = new QLineEdit(Application::catalogueText(flame::InitialOtherText), section);
+            Edit1 = new QLineEdit(QString::fromLocal8Bit(flame::InitialOtherText), section);
             Edit1->setObjectName(QStringLiteral("Edit1"));
             // Named by the "Other:" box in front of it, as a label would name it.
             Edit1->setAccessibleName(box->text());

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
+#include <QSettings>
 #include <QStringList>
 
 #include <memory>
@@ -29,6 +30,13 @@ bool portalThemeNamed()
 
 QString askSaveFileName(QWidget *parent, const QString &offered)
 {
+    // The program keeps no settings, yet Qt's file dialog reads its last folder, history and view
+    // from the settings of the user (and of the system) as it is made, and writes them back as
+    // it goes. Settings kept inside /dev/null, which is no folder, can be neither read nor
+    // written, by root neither; nothing else in the program uses them.
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
+
     const QString caption = QStringLiteral("Save As");
     const QString folder = saveDialogFolder(offered);
 

@@ -9,6 +9,7 @@
 #include "flame/random.h"
 #include "resources/images.h"
 #include "ui/application.h"
+#include "ui/fonts.h"
 #include "ui/letter.h"
 
 #include <QCheckBox>
@@ -164,7 +165,7 @@ void TestAbout::dialog()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
 
-    QCOMPARE(about.font().family(), Application::formFont().family());
+    QCOMPARE(about.font().family(), formFont().family());
     QCOMPARE(about.font().pixelSize(), 11);
 
     // The frame cannot be resized.
@@ -255,7 +256,7 @@ void TestAbout::headingFonts()
     else if (installed.contains(u"Comic Neue"_s))
         QCOMPARE(used, u"Comic Neue");
     else
-        QVERIFY2(TfrmAbout::headingFontSubstitutes().contains(used), qPrintable(used));
+        QVERIFY2(headingFontSubstitutes().contains(used), qPrintable(used));
     QCOMPARE(QFontInfo(label->font()).pixelSize(), pixelSize);
 }
 
@@ -277,7 +278,7 @@ void TestAbout::textsFit_data()
 
     // DejaVu Sans, the widest of the form font's stand-ins, comes with every Debian system.
     QFont widest(u"DejaVu Sans"_s);
-    widest.setPixelSize(Application::formFont().pixelSize());
+    widest.setPixelSize(formFont().pixelSize());
     for (const char *paragraph : {"Label3", "Label4"}) {
         const auto *label = control<QLabel>(&about, paragraph);
         QTest::addRow("%s in the font in use", paragraph)

@@ -7,7 +7,6 @@
 #include "flame/textfile.h"
 
 #include <QAbstractButton>
-#include <QFontInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -52,9 +51,6 @@ private Q_SLOTS:
     void cleanup();
 
     void title();
-    void installedFamilies_data();
-    void installedFamilies();
-    void formFontIsTheOneAskedFor();
     void guardShowsErrorBox_data();
     void guardShowsErrorBox();
     void guardWithoutError();
@@ -72,47 +68,6 @@ void TestApplication::title()
 {
     QCOMPARE(Application::title(), u"Frimp v1.0");
     QCOMPARE(QApplication::applicationDisplayName(), u"Frimp v1.0");
-}
-
-void TestApplication::installedFamilies_data()
-{
-    QTest::addColumn<QStringList>("installed"); // as QFontDatabase::families() lists them
-    QTest::addColumn<QStringList>("asked");     // what the font asks for, in order
-
-    const QStringList all{u"Wanted"_s, u"First"_s, u"Second"_s, u"Third"_s};
-    QTest::newRow("the family itself") << QStringList{u"Third"_s, u"Wanted"_s, u"First"_s} << all;
-    QTest::newRow("a substitute, then those after it")
-        << QStringList{u"Third"_s, u"Second"_s, u"Other"_s} << QStringList{u"Second"_s, u"Third"_s};
-    QTest::newRow("the last substitute") << QStringList{u"Third"_s} << QStringList{u"Third"_s};
-    QTest::newRow("nothing installed") << QStringList{} << QStringList{u"Wanted"_s};
-    QTest::newRow("none of them installed") << QStringList{u"Other"_s, u"Firsts"_s, u"Sec"_s}
-                                            << QStringList{u"Wanted"_s};
-    QTest::newRow("named in other capitals") << QStringList{u"second"_s} << QStringList{u"Second"_s, u"Third"_s};
-    QTest::newRow("made by several foundries")
-        << QStringList{u"First [Adobe]"_s, u"First [URW]"_s} << QStringList{u"First"_s, u"Second"_s, u"Third"_s};
-}
-
-void TestApplication::installedFamilies()
-{
-    QFETCH(QStringList, installed);
-    QFETCH(QStringList, asked);
-
-    QCOMPARE(Application::installedFamilies(u"Wanted"_s, {u"First"_s, u"Second"_s, u"Third"_s}, installed), asked);
-}
-
-void TestApplication::formFontIsTheOneAskedFor()
-{
-    // Whatever fonts are installed, the forms use the font Qt itself picks for "MS Sans Serif"
-    // and its substitutes, at the same size, and the substitutes after it still stand in for
-    // characters it lacks.
-    QFont named(u"MS Sans Serif"_s);
-    named.setPixelSize(11);
-    const QFont form = Application::formFont();
-    QCOMPARE(QFontInfo(form).family(), QFontInfo(named).family());
-    QCOMPARE(QFontInfo(form).pixelSize(), 11);
-    const QStringList standIns = Application::formFontSubstitutes();
-    const QStringList after = form.families().mid(1);
-    QCOMPARE(after, standIns.mid(standIns.size() - after.size()));
 }
 
 void TestApplication::guardShowsErrorBox_data()

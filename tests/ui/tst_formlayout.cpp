@@ -3,6 +3,7 @@
 // control over another, the designed places kept wherever the style fits them, and controls moved
 // only as far as a style that needs more room must move them.
 #include "ui/application.h"
+#include "ui/fonts.h"
 #include "ui/formlayout.h"
 #include "ui/letter.h"
 
@@ -290,7 +291,7 @@ void TestFormLayout::captionWidthEitherDirection()
     // in: the width a caption needs is the same either way.
     const auto width = [](Qt::LayoutDirection direction) {
         QCheckBox box(u"Blow me"_s);
-        box.setFont(Application::formFont());
+        box.setFont(formFont());
         box.setLayoutDirection(direction);
         return formlayout::CaptionWidth()(&box);
     };
