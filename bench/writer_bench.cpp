@@ -5,11 +5,11 @@
 // reference what the lock that keeps two writers apart costs by itself.
 #include "flame/textfile.h"
 #include "flame/writer.h"
+#include "ui/writesignals.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -93,11 +93,6 @@ void BM_LockedWriteFloor(benchmark::State &state)
     }
 }
 
-// Does nothing: the write that raised the signal fails, and says so.
-void ignoreSignal(int)
-{
-}
-
 // Shows the runs as usual and keeps each benchmark's times per iteration for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -148,13 +143,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
 
     // As the program does: SIGPIPE and SIGXFSZ kept from ending it, and the writer told so.
-    struct sigaction action = {};
-    action.sa_handler = ignoreSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGPIPE, SIGXFSZ})
-        ::sigaction(signal, &action, nullptr);
-    flame::programHandlesWriteSignals();
+    keepWriteSignalsFromEndingProgram();
 
     struct statfs folder{};
     const bool tmpfs = ::statfs(Target.parent_path().c_str(), &folder) == 0 && folder.f_type == TmpfsMagic;
