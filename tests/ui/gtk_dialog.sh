@@ -13,15 +13,10 @@ program=$(realpath "$1")
 
 test_name=gtk_dialog
 source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/keyboard.sh"
 start_x_server
 start_session_bus
 
-# Waits up to 20 s for a visible window whose title matches, and prints its id.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-# Gives a window the keyboard: with no window manager nobody else does.
-focus() { xdotool windowfocus --sync "$1" && sleep 0.3; }
-keys() { xdotool key --delay 40 "$@"; }
-type_text() { xdotool type --delay 20 "$1"; }
 # The program's visible windows that are transient for the given one.
 transients() {
     local w
@@ -29,7 +24,6 @@ transients() {
         [[ $(xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null) == *"# $(printf '0x%x' "$1")" ]] && echo "$w"
     done
 }
-dialog_gone() { ! xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1; }
 # Every file under the letters' folder, with a digest of its contents.
 files() { (cd "$letters" && find . -type f -exec md5sum {} + | sort -k2); }
 
@@ -43,13 +37,6 @@ frimp_pid=${started[-1]}
 main=$(window '^Frimp v1\.0$') && [[ -n $main ]] || fail "the main window did not appear"
 focus "$main"
 
-# Presses "Create..." with Enter; sets $dialog to the dialog that comes up, with the keyboard.
-create() {
-    focus "$main"
-    keys Return
-    dialog=$(window '^Save As$') && [[ -n $dialog ]] || fail "no save dialog came up ($1)"
-    focus "$dialog"
-}
 # Confirms the name field with Enter, once GTK has taken in what was typed, as a user would; the
 # dialog must close.
 confirm() {
@@ -57,8 +44,6 @@ confirm() {
     keys Return
     wait_for 10 dialog_gone || fail "the save dialog did not close ($1)"
 }
-# Whether a file holds a whole letter.
-is_letter() { [[ $(head -c 5 "$1" 2>/dev/null) == Dear: && $(wc -l <"$1") -eq 77 ]]; }
 
 # Focus starts on item 56, the first control in view: "Create..." is 14 stops on.
 for _ in $(seq 14); do keys Tab; done

@@ -16,6 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 test_name=portal_dialog
 source "$here/session.sh"
+source "$here/keyboard.sh"
 # GTK's words as written in its sources, whatever the user's language.
 export LC_ALL=C.UTF-8
 start_x_server
@@ -50,20 +51,11 @@ wait_for 20 owned org.freedesktop.impl.portal.desktop.gtk || fail "xdg-desktop-p
 start portal /usr/libexec/xdg-desktop-portal
 wait_for 20 owned org.freedesktop.portal.Desktop && wait_for 20 file_chooser || fail "xdg-desktop-portal offers no file chooser"
 
-# Waits up to 20 s for a visible window whose title matches, and prints its id.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-# Gives a window the keyboard: with no window manager nobody else does.
-focus() { xdotool windowfocus --sync "$1" && sleep 0.3; }
-keys() { xdotool key --delay 40 "$@"; }
-type_text() { xdotool type --delay 20 "$1"; }
-dialog_gone() { ! xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1; }
 # Answers the portal's question, read as a screen reader reads it: its text begins with $1, and
 # its button $2 is pressed.
 reply() {
     /usr/bin/python3 "$here/atspi_client.py" "$portal_gtk_pid" reply "$1" "$2" 2>>"$scratch/client.log"
 }
-# Whether a file holds a whole letter.
-is_letter() { [[ $(head -c 5 "$1" 2>/dev/null) == Dear: && $(wc -l <"$1") -eq 77 ]]; }
 
 # The folder the program starts in, where the dialog first opens: Bob, and a letter to Bob.
 letters=$scratch/letters
@@ -76,13 +68,6 @@ frimp_pid=${started[-1]}
 main=$(window '^Frimp v1\.0$') && [[ -n $main ]] || fail "the main window did not appear"
 focus "$main"
 
-# Presses "Create..." with Enter; sets $dialog to the dialog that comes up, with the keyboard.
-create() {
-    focus "$main"
-    keys Return
-    dialog=$(window '^Save As$') && [[ -n $dialog ]] || fail "no save dialog came up ($1)"
-    focus "$dialog"
-}
 
 # Focus starts on item 56, the first control in view: "Create..." is 14 stops on.
 for _ in $(seq 14); do keys Tab; done
