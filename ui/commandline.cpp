@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-// The program's command line: --help and --version before the application object, and
-// QCommandLineParser's reading of what Qt left after it.
 #include "commandline.h"
 
 #include "ui/version.h"

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// The home folders that "~" names, found as shells find them.
 #include "homefolder.h"
 
 #include <QByteArray>

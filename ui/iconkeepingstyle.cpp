@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// The style's standard icons, made once and kept while the program runs.
 #include "iconkeepingstyle.h"
 
 #include <QGuiApplication>

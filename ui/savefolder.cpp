@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// The folder the save dialog starts in.
 #include "savefolder.h"
 
 #include "homefolder.h"

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// The standard streams made sure of before anything else opens a file.
 #include "standardstreams.h"
 
 #ifndef _WIN32

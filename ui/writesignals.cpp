@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// SIGPIPE and SIGXFSZ kept from ending the program: the write that raised one fails instead.
 #include "writesignals.h"
 
 #include "flame/textfile.h"
