@@ -11,6 +11,7 @@
 //   build-bench/bench/field_bench [LENGTH...]
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/fonts.h"
 #include "ui/letter.h"
 #include "ui/otherfield.h"
@@ -144,6 +145,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application application(argc, argv);
+    applyApplicationDefaults();
 
     std::vector<qsizetype> lengths;
     for (int i = 1; i < argc; ++i)

@@ -1,21 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 
-#include "accessible.h"
-#include "fonts.h"
-#include "iconkeepingstyle.h"
 #include "wholetitle.h"
 
 #include "flame/textfile.h"
-#include "resources/images.h"
 
-#include <QAccessible>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QPixmap>
 #include <QMessageBox>
-#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -40,38 +30,6 @@ QString systemDescription(const std::exception_ptr &error)
 }
 
 } // namespace
-
-Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
-{
-    // On X11 the display name labels the task bar entry; window titles that already end with it
-    // ("Frimp v1.0", "About Frimp v1.0") are left as they are.
-    setApplicationDisplayName(title());
-    // Desktops match windows to the desktop entry: Wayland's app id is the desktop file name, and
-    // X11's WM_CLASS class is the application name, the entry's StartupWMClass. Screen readers
-    // name the application by it too.
-    setDesktopFileName(QStringLiteral("org.frimp.Frimp"));
-    setApplicationName(QStringLiteral("Frimp"));
-    // What screen readers learn of the form beyond what Qt's widgets tell them: its sections,
-    // headings and separators, and the program picture.
-    QAccessible::installFactory(accessible::interfaceFor);
-    // The forms' font is the default for everything else too (dialogs, error boxes), so that
-    // start-up loads one font, not two.
-    setFont(formFont());
-    // Qt's style, keeping the icons it makes: each save dialog asks for the same ones again.
-    setStyle(new IconKeepingStyle(style()));
-    // The program picture labels every window, the main window and the about box alike.
-    setWindowIcon(QIcon(QPixmap::fromImage(resources::icon())));
-    // Qt's own words (its save dialog's, the error box's OK, a field's context menu) in the
-    // user's language, before any window is made; a right-to-left language turns the
-    // application's direction with it. Frimp's own texts stay English.
-    auto *translator = new QTranslator(this);
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
-    else
-        delete translator;
-}
 
 Application::~Application()
 {

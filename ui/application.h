@@ -12,15 +12,14 @@
 class QWidget;
 
 // The program's application object: its title, the forms it owns, and the one place where
-// errors escaping an event handler are shown to the user.
+// errors escaping an event handler are shown to the user. What every window shares (names, font,
+// style, language) is set by applyApplicationDefaults().
 class Application : public QApplication
 {
     Q_OBJECT
 
 public:
-    // Sets the title, the window icon and the forms' font, and puts Qt's own words into the
-    // user's language; takes no arguments of its own.
-    Application(int &argc, char **argv);
+    using QApplication::QApplication;
     ~Application() override;
 
     // The title of the program: task bar, error boxes.

@@ -9,6 +9,7 @@
 #include "flame/random.h"
 #include "resources/images.h"
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/fonts.h"
 #include "ui/letter.h"
 
@@ -525,6 +526,7 @@ void TestAbout::pictureStandsFree()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestAbout test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

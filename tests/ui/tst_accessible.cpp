@@ -3,6 +3,7 @@
 // bridge reads them: names, roles, the sections that hold the form's items, and reading order.
 #include "ui/about.h"
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/letter.h"
 #include "windowsleft.h"
 
@@ -196,6 +197,7 @@ void TestAccessible::readingOrderFollowsFocus()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestAccessible test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 
 #include "modalscript.h"
 #include "windowsleft.h"
@@ -205,6 +206,7 @@ void TestApplication::onlyTheMainFormEndsTheProgram()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestApplication test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

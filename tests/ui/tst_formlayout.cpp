@@ -3,6 +3,7 @@
 // control over another, the designed places kept wherever the style fits them, and controls moved
 // only as far as a style that needs more room must move them.
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/fonts.h"
 #include "ui/formlayout.h"
 #include "ui/letter.h"
@@ -303,6 +304,7 @@ void TestFormLayout::captionWidthEitherDirection()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestFormLayout test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -5,6 +5,7 @@
 #include "resources/images.h"
 #include "ui/about.h"
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/letter.h"
 #include "windowsleft.h"
 
@@ -128,6 +129,7 @@ void TestHiDpi::pictureIsCrisp()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestHiDpi test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -5,6 +5,7 @@
 // left to right whatever the direction, writing the same letter.
 #include "ui/about.h"
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/letter.h"
 
 #include "modalscript.h"
@@ -231,6 +232,7 @@ int main(int argc, char *argv[])
     for (int n = 1; n < argc; ++n)
         reverseOption = reverseOption || std::strcmp(argv[n], "-reverse") == 0;
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestLanguage test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/about.h"
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/letter.h"
 #include "ui/otherfield.h"
 
@@ -981,6 +982,7 @@ int main(int argc, char *argv[])
     // Qt's file dialog keeps its own state; tests keep theirs away from the user's.
     QStandardPaths::setTestModeEnabled(true);
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestLetter test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -3,6 +3,7 @@
 // characters, cut at its limit, with pastes, drops and input methods' commits kept as steps to
 // undo.
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/otherfield.h"
 
 #include "modalscript.h"
@@ -509,6 +510,7 @@ void TestOtherField::outOfMemoryWhileMending()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestOtherField test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

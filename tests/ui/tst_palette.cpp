@@ -4,6 +4,7 @@
 // is drawn on. Measured in the pixels, so that a colour forced on a widget shows up.
 #include "ui/about.h"
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/letter.h"
 #include "windowsleft.h"
 
@@ -204,6 +205,7 @@ void TestPalette::textsReadable()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestPalette test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/letter.h"
 #include "ui/savedialog.h"
 
@@ -641,6 +642,7 @@ int main(int argc, char *argv[])
     qputenv("HOME", QFile::encodeName(scratch.filePath(u"home"_s)));
 
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestSaveDialog test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -5,6 +5,7 @@
 // starts with; and the error box's whole title in its frame. The X server, its screen and the D-Bus session bus come from window_manager.sh; the
 // test starts and stops the window managers itself. Each row reports what it saw.
 #include "ui/application.h"
+#include "ui/applicationdefaults.h"
 #include "ui/letter.h"
 
 #include "flame/textfile.h"
@@ -461,6 +462,7 @@ void TestWindowManager::errorBoxShowsWholeTitle()
 int main(int argc, char *argv[])
 {
     Application application(argc, argv);
+    applyApplicationDefaults();
     TestWindowManager test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
