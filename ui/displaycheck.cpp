@@ -15,35 +15,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct HeldMessage
-{
-    PlatformMessage message;
-    QByteArray file;
-    int line;
-    QByteArray function;
-};
-
-// Qt may start threads of its own while the application object is made (D-Bus, for one); their
-// messages are held too.
+// Qt may start threads of its own while the application object is made (D-Bus, for one).
 std::mutex heldLock;
-QList<HeldMessage> held;
+QList<PlatformMessage> held;
 QtMessageHandler qtHandler = nullptr;
 bool anyDisplayNamed = false;
 
-// Qt tells a missing file, function or category by a null pointer.
-const char *orNull(const QByteArray &text)
+void pass(const PlatformMessage &message)
 {
-    return text.isNull() ? nullptr : text.constData();
-}
-
-void pass(const HeldMessage &message)
-{
-    const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
-                                     orNull(message.message.category));
+    // Qt tells a missing category by a null pointer.
+    const char *category = message.category.isNull() ? nullptr : message.category.constData();
+    const QMessageLogContext context(nullptr, 0, nullptr, category);
     if (qtHandler)
-        qtHandler(message.message.type, context, message.message.text);
+        qtHandler(message.type, context, message.text);
     else
-        std::fprintf(stderr, "%s\n", message.message.text.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", qPrintable(message.text));
 }
 
 // Qt's text on one line, control characters shown as '?'.
@@ -60,19 +46,17 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 {
     const std::lock_guard lock(heldLock);
     if (type != QtFatalMsg) {
-        held.append({{type, context.category, text}, context.file, context.line, context.function});
+        held.append({type, context.category, text});
         return;
     }
-    // Qt gives up on the platform; debug output, which someone turned on, is kept.
+    // Debug output, which someone turned on, is kept.
     qInstallMessageHandler(qtHandler);
-    QList<PlatformMessage> messages;
-    for (const HeldMessage &message : std::as_const(held)) {
-        if (message.message.type == QtDebugMsg)
+    for (const PlatformMessage &message : std::as_const(held)) {
+        if (message.type == QtDebugMsg)
             pass(message);
-        messages.append(message.message);
     }
-    const QString line = noPlatformLine(messages, text, anyDisplayNamed, qEnvironmentVariable("WAYLAND_DISPLAY"));
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    const QString line = noPlatformLine(held, text, anyDisplayNamed, qEnvironmentVariable("WAYLAND_DISPLAY"));
+    std::fprintf(stderr, "%s\n", qPrintable(line));
     std::fflush(stderr);
     // Qt is half set up; leave without running its destructors.
     std::_Exit(1);
@@ -84,51 +68,49 @@ QString noPlatformLine(const QList<PlatformMessage> &messages, const QString &fa
                        const QString &waylandDisplay)
 {
     QStringList clauses;
+    QStringList reasons; // what a plugin said before Qt named it as failed
     qsizetype pluginsFailed = 0;
     bool pluginMissing = false;
-    QStringList reasons; // what a plugin said before Qt named it as failed
     for (const PlatformMessage &message : messages) {
-        if (message.category == "qt.qpa.plugin") {
-            // Qt names each plugin it tried, in quotes: a warning where it has none of that name.
-            const QString name = message.text.section(u'"', 1, 1);
-            if (message.type == QtWarningMsg) {
-                clauses << u"Qt has no platform plugin "_s + quotedName(name);
-                pluginMissing = true;
-            } else {
-                QString clause = u"cannot start Qt's platform plugin "_s + quotedName(name);
-                // Qt's Wayland plugin does not name the display it could not open.
-                if (name.startsWith(u"wayland")) {
-                    clause += waylandDisplay.isEmpty() ? u" with WAYLAND_DISPLAY unset"_s
-                                                       : u" with WAYLAND_DISPLAY "_s + quotedName(waylandDisplay);
-                }
-                clauses << clause + (reasons.isEmpty() ? QString() : u": "_s + reasons.join(u", "));
-                ++pluginsFailed;
-            }
-            reasons.clear();
-        } else if ((message.type == QtWarningMsg || message.type == QtCriticalMsg)
-                   && (message.category.isNull() || message.category.startsWith("qt.qpa."))) {
-            // The plugins' reasons; the Wayland plugin gives its own without a category.
-            reasons << oneLine(message.text);
+        if (message.category != "qt.qpa.plugin") {
+            // The Wayland plugin gives its reasons without a category.
+            if ((message.type == QtWarningMsg || message.type == QtCriticalMsg)
+                && (message.category.isNull() || message.category.startsWith("qt.qpa.")))
+                reasons << oneLine(message.text);
+            continue;
         }
+        // Qt names each plugin it tried in quotes, with a warning where it has none of that name.
+        const QString name = quotedName(message.text.section(u'"', 1, 1));
+        if (message.type == QtWarningMsg) {
+            clauses << u"Qt has no platform plugin "_s + name;
+            pluginMissing = true;
+        } else {
+            QString clause = u"cannot start Qt's platform plugin "_s + name;
+            // Qt's Wayland plugin does not name the display it could not open.
+            if (name.startsWith(u"'wayland"))
+                clause += waylandDisplay.isEmpty() ? u" with WAYLAND_DISPLAY unset"_s
+                                                   : u" with WAYLAND_DISPLAY "_s + quotedName(waylandDisplay);
+            clauses << clause + (reasons.isEmpty() ? QString() : u": "_s + reasons.join(u", "));
+            ++pluginsFailed;
+        }
+        reasons.clear();
     }
-    // A plugin may give up itself, its reason being the fatal message; Qt's own advises reinstalling.
-    if (const QString last = oneLine(fatal.section(u'\n', 0, 0)); !last.contains(u"reinstall", Qt::CaseInsensitive))
+    // A plugin may give up itself, its reason being the fatal message.
+    const QString last = oneLine(fatal.section(u'\n', 0, 0));
+    if (!last.contains(u"reinstall", Qt::CaseInsensitive))
         reasons << last;
     if (!reasons.isEmpty())
         clauses << u"cannot start a window system: "_s + reasons.join(u", ");
+
     if (clauses.isEmpty())
         return u"frimp: Qt was given no platform to try"_s;
-
-    // Nothing but plugins that could not start, and no display named: not in a desktop session.
-    if (!displayNamed && pluginsFailed == clauses.size()) {
+    // Qt names no display where none was named, so the user is told what would name one.
+    if (!displayNamed && pluginsFailed == clauses.size())
         return u"frimp: cannot open a display: start Frimp from a desktop session, "
                u"or set DISPLAY or WAYLAND_DISPLAY"_s;
-    }
-    if (pluginMissing) {
-        const QString available = fatal.section(u"Available platform plugins are: "_s, 1).section(u'\n', 0, 0);
-        if (!available.isEmpty())
-            clauses << u"Qt's platform plugins: "_s + oneLine(available.chopped(available.endsWith(u'.')));
-    }
+    const QString available = fatal.section(u"Available platform plugins are: "_s, 1).section(u'\n', 0, 0);
+    if (pluginMissing && !available.isEmpty())
+        clauses << u"Qt's platform plugins: "_s + oneLine(available.chopped(available.endsWith(u'.')));
     return u"frimp: "_s + clauses.join(u"; ");
 }
 
@@ -154,13 +136,12 @@ void DisplayCheck::passed()
     if (!m_watching)
         return;
     m_watching = false;
-
-    QList<HeldMessage> messages;
+    QList<PlatformMessage> messages;
     {
         const std::lock_guard lock(heldLock);
         qInstallMessageHandler(qtHandler);
         messages.swap(held);
     }
-    for (const HeldMessage &message : std::as_const(messages))
+    for (const PlatformMessage &message : std::as_const(messages))
         pass(message);
 }

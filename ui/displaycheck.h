@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The display check: where no platform can start, one line from what Qt said it tried, and exit
-// status 1 instead of Qt's abort.
+// Where no platform can start: one line from what Qt said it tried, and exit status 1, instead of
+// Qt's abort and its advice to reinstall.
 #pragma once
 
 #include <QByteArray>
@@ -16,14 +16,13 @@ struct PlatformMessage
     QString text;
 };
 
-// The line printed where no platform could start ("frimp: ...", without its line end), from Qt's
-// messages before it gave up and the text it gave up with. displayNamed: the environment or the
-// command line names a display; waylandDisplay: WAYLAND_DISPLAY.
+// The line ("frimp: ...", without its line end) from Qt's messages before it gave up and the text
+// it gave up with. displayNamed: the environment or the command line names a display.
 QString noPlatformLine(const QList<PlatformMessage> &messages, const QString &fatal, bool displayNamed,
                        const QString &waylandDisplay);
 
-// Holds Qt's messages back from its making until passed(); should Qt give up on the platform
-// meanwhile, prints the one line and exits with status 1.
+// Holds Qt's messages from its making until passed(), or prints the one line and exits should Qt
+// give up on the platform meanwhile.
 class DisplayCheck
 {
 public:
@@ -34,7 +33,7 @@ public:
     DisplayCheck(const DisplayCheck &) = delete;
     DisplayCheck &operator=(const DisplayCheck &) = delete;
 
-    // The platform has started: Qt's message handling is restored, and what was held goes to it.
+    // Passes what was held on to Qt's message handling, which takes over again.
     void passed();
 
 private:
