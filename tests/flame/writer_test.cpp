@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <numeric>
 #include <optional>
@@ -358,24 +360,63 @@ TEST_F(Writer, TooManyOpenFiles)
     EXPECT_FALSE(fs::exists(m_dir / "letter.txt"));
 }
 
+namespace {
+
+// What a child process found, sent back through a pipe, and how the child ended.
+template<std::size_t N>
+struct ChildReport
+{
+    std::array<int, N> values;
+    bool reported = false; // all of values arrived
+    int status = 0;        // as waitpid gives it
+};
+
+// Runs work in a child process of its own, for what must not happen to the test program: a
+// signal that ends it, a lowered limit, the writer told something for the rest of the process.
+template<std::size_t N>
+ChildReport<N> reportFromChild(const std::function<std::array<int, N>()> &work)
+{
+    ChildReport<N> report{};
+    report.values.fill(-1);
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return report;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::array<int, N> values = work();
+        (void)!::write(channel[1], values.data(), sizeof values);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    if (child > 0) {
+        report.reported = ::read(channel[0], report.values.data(), sizeof report.values) == sizeof report.values;
+        ::waitpid(child, &report.status, 0);
+    }
+    ::close(channel[0]);
+    return report;
+}
+
+// The file-size limit lowered to 100 bytes for the rest of the process.
+void lowerFileSizeLimit()
+{
+    rlimit lowered{};
+    ::getrlimit(RLIMIT_FSIZE, &lowered);
+    lowered.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+}
+
+} // namespace
+
 TEST_F(Writer, AFileSizeLimitIsAnErrorNotTheProgramsEnd)
 {
     // Past a file-size limit a write raises SIGXFSZ, whose default action ends the whole
     // process; the writer must not rely on its caller to have changed that. The limit stops
-    // the letter part-way through, as a full disk would: what was written before stays. In a
-    // child process, as a writer that let the signal through would end the test program too.
+    // the letter part-way through, as a full disk would: what was written before stays.
     const fs::path target = m_dir / "letter.txt";
-    int report[2];
-    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const ChildReport<4> report = reportFromChild<4>([&target] {
         std::signal(SIGXFSZ, SIG_DFL);
-        rlimit lowered{};
-        ::getrlimit(RLIMIT_FSIZE, &lowered);
-        lowered.rlim_cur = 100;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-        int result[4] = {};
+        lowerFileSizeLimit();
+        std::array<int, 4> result{};
         try {
             WriteFlame(target, FlameSelection{});
         } catch (const InOutError &error) {
@@ -388,23 +429,17 @@ TEST_F(Writer, AFileSizeLimitIsAnErrorNotTheProgramsEnd)
         ::sigpending(&pending);
         result[2] = sigismember(&mask, SIGXFSZ);
         result[3] = sigismember(&pending, SIGXFSZ);
-        (void)!::write(report[1], result, sizeof result);
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    int result[4] = {-1, -1, -1, -1};
-    const bool reported = ::read(report[0], result, sizeof result) == sizeof result;
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return result;
+    });
 
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    ASSERT_TRUE(reported);
+    ASSERT_TRUE(WIFEXITED(report.status))
+        << "ended by signal " << (WIFSIGNALED(report.status) ? WTERMSIG(report.status) : 0);
+    ASSERT_TRUE(report.reported);
     // "I/O error 27", the system's "File too large".
-    EXPECT_EQ(result[0], EFBIG);
-    EXPECT_EQ(result[1], EFBIG);
-    EXPECT_EQ(result[2], 0) << "SIGXFSZ left blocked";
-    EXPECT_EQ(result[3], 0) << "SIGXFSZ left pending";
+    EXPECT_EQ(report.values[0], EFBIG);
+    EXPECT_EQ(report.values[1], EFBIG);
+    EXPECT_EQ(report.values[2], 0) << "SIGXFSZ left blocked";
+    EXPECT_EQ(report.values[3], 0) << "SIGXFSZ left pending";
     EXPECT_EQ(readFile(target), readFile(fs::path(FRIMP_TEST_DATA) / "nothing.txt").substr(0, 100));
 }
 
@@ -438,11 +473,7 @@ TEST_F(Writer, WriteSignalsAreLeftToAProgramThatHandlesThem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path target = m_dir / "letter.txt";
-        int report[2];
-        ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const ChildReport<2> report = reportFromChild<2>([&target, &c] {
             struct sigaction action = {};
             action.sa_handler = c.handled ? countFileSizeSignal : SIG_DFL;
             sigemptyset(&action.sa_mask);
@@ -450,25 +481,15 @@ TEST_F(Writer, WriteSignalsAreLeftToAProgramThatHandlesThem)
             ::sigaction(SIGXFSZ, &action, nullptr);
             ::signal(SIGPIPE, SIG_IGN);
             programHandlesWriteSignals();
-            rlimit lowered{};
-            ::getrlimit(RLIMIT_FSIZE, &lowered);
-            lowered.rlim_cur = 100;
-            ::setrlimit(RLIMIT_FSIZE, &lowered);
-            const int result[2] = {writeFailureCode(target), int(fileSizeSignals)};
-            (void)!::write(report[1], result, sizeof result);
-            ::_exit(0);
-        }
-        ::close(report[1]);
-        int result[2] = {-1, -1};
-        const bool reported = ::read(report[0], result, sizeof result) == sizeof result;
-        ::close(report[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+            lowerFileSizeLimit();
+            return std::array<int, 2>{writeFailureCode(target), int(fileSizeSignals)};
+        });
 
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        ASSERT_TRUE(reported);
-        EXPECT_EQ(result[0], EFBIG);
-        EXPECT_EQ(result[1], c.signalsHandled);
+        ASSERT_TRUE(WIFEXITED(report.status))
+            << "ended by signal " << (WIFSIGNALED(report.status) ? WTERMSIG(report.status) : 0);
+        ASSERT_TRUE(report.reported);
+        EXPECT_EQ(report.values[0], EFBIG);
+        EXPECT_EQ(report.values[1], c.signalsHandled);
     }
 }
 
