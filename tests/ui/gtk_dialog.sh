@@ -32,10 +32,7 @@ letters=$scratch/letters
 mkdir -p "$letters/sub"
 echo "Bob's own" >"$letters/Bob.txt"
 cd "$letters" || fail "no folder $letters"
-QT_QPA_PLATFORMTHEME=gtk3 QT_QPA_PLATFORM=xcb start frimp "$program"
-frimp_pid=${started[-1]}
-main=$(window '^Frimp v1\.0$') && [[ -n $main ]] || fail "the main window did not appear"
-focus "$main"
+start_frimp gtk3
 
 # Confirms the name field with Enter, once GTK has taken in what was typed, as a user would; the
 # dialog must close.

@@ -63,11 +63,7 @@ mkdir -p "$letters"
 echo "Bob's own" >"$letters/Bob.txt"
 echo "Bob himself" >"$letters/Bob"
 cd "$letters" || fail "no folder $letters"
-QT_QPA_PLATFORMTHEME=xdgdesktopportal QT_QPA_PLATFORM=xcb start frimp "$program"
-frimp_pid=${started[-1]}
-main=$(window '^Frimp v1\.0$') && [[ -n $main ]] || fail "the main window did not appear"
-focus "$main"
-
+start_frimp xdgdesktopportal
 
 # Focus starts on item 56, the first control in view: "Create..." is 14 stops on.
 for _ in $(seq 14); do keys Tab; done
