@@ -381,6 +381,15 @@ InOutError InOutError::fromSystemError(int systemError)
     return InOutError(systemError, systemError, "I/O error " + std::to_string(systemError));
 }
 
+InOutError InOutError::fromCreateError(int systemError)
+{
+#ifndef _WIN32
+    if (systemError == EINVAL)
+        return InOutError(3, systemError, ioErrorMessage(3));
+#endif
+    return fromSystemError(systemError);
+}
+
 void programHandlesWriteSignals()
 {
 #ifndef _WIN32
@@ -425,7 +434,9 @@ void TextFile::rewrite()
     m_blocking = false;
     HolderPatience patience; // shared by the open and the lock
     m_file = openForWriting(m_path, patience);
-    if (m_file == NoFile || !startOver(m_file, patience))
+    if (m_file == NoFile)
+        throw InOutError::fromCreateError(lastSystemError());
+    if (!startOver(m_file, patience))
         throwSystemError(lastSystemError());
 }
 

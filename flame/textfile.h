@@ -20,6 +20,10 @@ public:
     // The error for a failed system call: a system error of the mapping takes its run-time code
     // and message, any other reads "I/O error N" with the system's own number.
     static InOutError fromSystemError(int systemError);
+    // The error for a failed create: as for any system call, but that a file system that cannot
+    // hold the name (vfat, exFAT and NTFS refuse ?*:<>|") refuses it with EINVAL, which then means
+    // "Invalid filename".
+    static InOutError fromCreateError(int systemError);
 
     // The run-time code: the mapped code for a mapped system error, else the system's own number.
     int code() const noexcept { return m_code; }

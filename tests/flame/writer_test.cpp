@@ -822,11 +822,74 @@ TEST_F(Writer, AFileHeldByAnotherProgramIsGivenUpOnInMoments)
     }
 }
 
+// What a program of the writer's own printed, writing a letter to target with a shim preloaded
+// that answers the file system's calls for it as FRIMP_SHIM_ANSWER says.
+struct ShimmedRun
+{
+    bool ended = false; // within 20 s, ample for a writer that gives up
+    bool exitedCleanly = false;
+    std::string printed; // the code and message of the error that stopped it
+};
+
+ShimmedRun writeWithShim(const fs::path &target, const char *answer)
+{
+    std::vector<std::string> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        if (!std::string_view(*variable).starts_with("ASAN_OPTIONS="))
+            environment.emplace_back(*variable);
+    }
+    const char *asanOptions = std::getenv("ASAN_OPTIONS");
+    // Under AddressSanitizer the shim comes before its run time, which it would refuse.
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asanOptions ? asanOptions : "")
+                          + ":verify_asan_link_order=0");
+    environment.push_back("LD_PRELOAD=" FRIMP_WRITE_SHIM);
+    environment.push_back("FRIMP_SHIM_FILE=" + target.string());
+    environment.push_back(std::string("FRIMP_SHIM_ANSWER=") + answer);
+    std::vector<char *> envp;
+    for (std::string &variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = FRIMP_LETTER_WRITER;
+    std::string file = target.string();
+    char *argv[] = {program.data(), file.data(), nullptr};
+
+    ShimmedRun run;
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    pid_t writer = -1;
+    const int spawned = ::posix_spawn(&writer, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    if (spawned != 0) {
+        ::close(output[0]);
+        run.printed = std::strerror(spawned);
+        return run;
+    }
+
+    // A writer that never gives up is ended after a while that is ample for one that does.
+    pollfd ready{output[0], POLLIN, 0};
+    char buffer[256];
+    ssize_t got = 1;
+    while (got > 0 && ::poll(&ready, 1, 20000) == 1 && (got = ::read(output[0], buffer, sizeof buffer)) > 0)
+        run.printed.append(buffer, std::size_t(got));
+    ::close(output[0]);
+    run.ended = got == 0;
+    if (!run.ended)
+        ::kill(writer, SIGKILL);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    run.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
 TEST_F(Writer, AWriteThatMakesNoProgressEnds)
 {
     // A file system that takes none of a write, or interrupts every one, and answers at once each
-    // time: the writer gives up with an error instead of asking for ever. In a program of its
-    // own, into which a shim that answers so is preloaded.
+    // time: the writer gives up with an error instead of asking for ever.
     struct Case
     {
         const char *answer;
@@ -836,58 +899,25 @@ TEST_F(Writer, AWriteThatMakesNoProgressEnds)
         {"nothing", "101 Disk full"}, // the run time's word for a write that falls short
         {"interrupted", std::to_string(EINTR) + " I/O error " + std::to_string(EINTR)},
     };
-    const fs::path target = m_dir / "letter.txt";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
-        std::vector<std::string> environment;
-        for (char **variable = environ; *variable; ++variable) {
-            if (!std::string_view(*variable).starts_with("ASAN_OPTIONS="))
-                environment.emplace_back(*variable);
-        }
-        const char *asanOptions = std::getenv("ASAN_OPTIONS");
-        // Under AddressSanitizer the shim comes before its run time, which it would refuse.
-        environment.push_back(std::string("ASAN_OPTIONS=") + (asanOptions ? asanOptions : "")
-                              + ":verify_asan_link_order=0");
-        environment.push_back("LD_PRELOAD=" FRIMP_WRITE_SHIM);
-        environment.push_back("FRIMP_SHIM_FILE=" + target.string());
-        environment.push_back(std::string("FRIMP_SHIM_ANSWER=") + c.answer);
-        std::vector<char *> envp;
-        for (std::string &variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        std::string program = FRIMP_LETTER_WRITER;
-        std::string file = target.string();
-        char *argv[] = {program.data(), file.data(), nullptr};
-
-        int output[2];
-        ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        pid_t writer = -1;
-        const int spawned = ::posix_spawn(&writer, program.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(output[1]);
-        ASSERT_EQ(spawned, 0) << std::strerror(spawned);
-
-        // A writer that never gives up is ended after a while that is ample for one that does.
-        std::string printed;
-        pollfd ready{output[0], POLLIN, 0};
-        char buffer[256];
-        ssize_t got = 1;
-        while (got > 0 && ::poll(&ready, 1, 20000) == 1 && (got = ::read(output[0], buffer, sizeof buffer)) > 0)
-            printed.append(buffer, std::size_t(got));
-        ::close(output[0]);
-        const bool ended = got == 0;
-        if (!ended)
-            ::kill(writer, SIGKILL);
-        int status = 0;
-        ::waitpid(writer, &status, 0);
-
-        EXPECT_TRUE(ended) << "the writer was still writing after 20 s";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_EQ(printed, c.result + "\n");
+        const ShimmedRun run = writeWithShim(m_dir / "letter.txt", c.answer);
+        EXPECT_TRUE(run.ended) << "the writer was still writing after 20 s";
+        EXPECT_TRUE(run.exitedCleanly);
+        EXPECT_EQ(run.printed, c.result + "\n");
     }
+}
+
+TEST_F(Writer, ANameTheFileSystemCannotHoldIsAnInvalidFilename)
+{
+    // vfat, exFAT and NTFS (a USB stick, a Windows share) refuse a name with ?*:<>|" at the
+    // create with EINVAL: the name cannot be made.
+    const fs::path target = m_dir / "what?.txt";
+    const ShimmedRun run = writeWithShim(target, "invalid");
+    EXPECT_TRUE(run.ended);
+    EXPECT_TRUE(run.exitedCleanly);
+    EXPECT_EQ(run.printed, "3 Invalid filename\n");
+    EXPECT_FALSE(fs::exists(target));
 }
 
 #endif

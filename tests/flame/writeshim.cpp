@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Preloaded into a test's program (LD_PRELOAD): write() and pwrite() to one file answer as a
-// broken file system does. FRIMP_SHIM_FILE names the file, FRIMP_SHIM_ANSWER the answer:
-// "nothing" (0 bytes written, without an error) or "interrupted" (EINTR, every time). Every other
-// file is written as usual.
+// Preloaded into a test's program (LD_PRELOAD): calls for one file answer as a broken or foreign
+// file system does. FRIMP_SHIM_FILE names the file, FRIMP_SHIM_ANSWER the answer: "nothing"
+// (write() and pwrite() write 0 bytes, without an error), "interrupted" (they fail with EINTR,
+// every time) or "invalid" (open() fails with EINVAL, as vfat does for a name it cannot hold).
+// Every other file is opened and written as usual.
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -44,9 +47,40 @@ ssize_t answered(int answer)
     return -1;
 }
 
+// Opens path as the function of that name does, or fails as a file system that cannot hold the
+// name fails it.
+int opened(const char *function, const char *path, int flags, mode_t mode)
+{
+    const char *file = std::getenv("FRIMP_SHIM_FILE");
+    const char *answer = std::getenv("FRIMP_SHIM_ANSWER");
+    if (file && answer && path && std::strcmp(answer, "invalid") == 0 && std::strcmp(path, file) == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return next<int (*)(const char *, int, ...)>(function)(path, flags, mode);
+}
+
 } // namespace
 
 extern "C" {
+
+int open(const char *path, int flags, ...)
+{
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = (flags & O_CREAT) ? mode_t(va_arg(rest, int)) : 0;
+    va_end(rest);
+    return opened("open", path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...)
+{
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = (flags & O_CREAT) ? mode_t(va_arg(rest, int)) : 0;
+    va_end(rest);
+    return opened("open64", path, flags, mode);
+}
 
 ssize_t write(int fd, const void *data, size_t size)
 {
