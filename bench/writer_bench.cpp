@@ -5,7 +5,7 @@
 // reference what the lock that keeps two writers apart costs by itself.
 #include "flame/textfile.h"
 #include "flame/writer.h"
-#include "ui/writesignals.h"
+#include "ui/startup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
 
     // As the program does: SIGPIPE and SIGXFSZ kept from ending it, and the writer told so.
-    keepWriteSignalsFromEndingProgram();
+    prepareProcess();
 
     struct statfs folder{};
     const bool tmpfs = ::statfs(Target.parent_path().c_str(), &folder) == 0 && folder.f_type == TmpfsMagic;

@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "about.h"
 
-#include "captiondirection.h"
-#include "fonts.h"
+#include "formlayout.h"
+
 #include "controls/lrsbmp32.h"
 #include "flame/catalogue.h"
 #include "flame/random.h"
 #include "resources/images.h"
 
 #include <QGuiApplication>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -36,22 +31,6 @@ const QString SecondParagraph = QStringLiteral(
     "the name. Greetz to the sorry bunch down at the Basement and to the whole goddamn "
     "Thursday night crew.");
 
-// A green check mark for styles that offer no glyph of their own.
-QIcon drawnCheckMark()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath tick;
-    tick.moveTo(3, 8.5);
-    tick.lineTo(6.5, 12);
-    tick.lineTo(13, 4);
-    painter.drawPath(tick);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 TfrmAbout::TfrmAbout(QWidget *parent)
@@ -65,27 +44,9 @@ TfrmAbout::TfrmAbout(QWidget *parent)
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(406, 194);
     setFont(formFont());
-    // English, like the main window: left to right on every desktop.
-    setLayoutDirection(Qt::LeftToRight);
 
     createControls();
     FormCreate();
-}
-
-TfrmAbout::~TfrmAbout() = default;
-
-QString TfrmAbout::designTagline()
-{
-    return QString::fromLocal8Bit(flame::slogan(flame::SloganCount - 1));
-}
-
-QIcon TfrmAbout::checkMarkIcon(const QStyle *style)
-{
-    // The style's "apply" glyph is its check mark; its "OK" glyph is often an arrow.
-    const QIcon icon = style->standardIcon(QStyle::SP_DialogApplyButton);
-    if (!icon.isNull() && !icon.pixmap(16, 16).isNull())
-        return icon;
-    return drawnCheckMark();
 }
 
 void TfrmAbout::FormCreate()
@@ -95,7 +56,7 @@ void TfrmAbout::FormCreate()
 
 void TfrmAbout::FormShow()
 {
-    Label2->setText(QString::fromLocal8Bit(flame::slogan(flame::randomBelow(flame::SloganCount))));
+    Label2->setText(QString::fromLatin1(flame::slogan(flame::randomBelow(flame::SloganCount))));
 }
 
 void TfrmAbout::showEvent(QShowEvent *event)
@@ -103,10 +64,11 @@ void TfrmAbout::showEvent(QShowEvent *event)
     // Spontaneous show events come from the window system (say, restoring the program) and
     // are no new opening of the box.
     if (!event->spontaneous()) {
-        // Looked up at the first show, not at start-up: the style reads the icon themes for it,
-        // which costs more than building the rest of the box.
+        // The style's "apply" glyph is its check mark; its "OK" glyph is often an arrow. Looked up
+        // at the first show, not at start-up: the style reads the icon themes for it, which costs
+        // more than building the rest of the box.
         if (BitBtn1->icon().isNull())
-            BitBtn1->setIcon(checkMarkIcon(style()));
+            BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
         FormShow();
         centreOnScreen();
     }
@@ -136,10 +98,13 @@ void TfrmAbout::createControls()
     };
 
     Label1 = makeLabel("Label1", QStringLiteral("Frimp v1.0 - "), QRect(40, 5, 157, 38));
-    Label1->setFont(headingFont(27, false));
+    Label1->setFont(designedFont(QStringLiteral("Comic Sans MS"), 27));
 
-    Label2 = makeLabel("Label2", designTagline(), QRect(195, 17, 211, 21));
-    Label2->setFont(headingFont(13, true));
+    // Until the first show, the last slogan, as designed.
+    Label2 = makeLabel("Label2", QString::fromLatin1(flame::slogan(flame::SloganCount - 1)), QRect(195, 17, 211, 21));
+    QFont tagline = designedFont(QStringLiteral("Comic Sans MS"), 13);
+    tagline.setBold(true);
+    Label2->setFont(tagline);
 
     Label3 = makeLabel("Label3", FirstParagraph, QRect(5, 60, 396, 46));
     Label3->setWordWrap(true);
@@ -147,7 +112,7 @@ void TfrmAbout::createControls()
     Label4 = makeLabel("Label4", SecondParagraph, QRect(5, 105, 396, 46));
     Label4->setWordWrap(true);
 
-    BitBtn1 = new DirectedPushButton(QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(165, 160, 75, 25);
     BitBtn1->setDefault(true);

@@ -1,32 +1,22 @@
 // SPDX-License-Identifier: MIT
+// The about box: the program picture, the name with a tagline drawn anew from the slogans at
+// every show, two paragraphs about the program and an OK button. Created once, hidden, and
+// shown modally by the main window's "About..." button.
 #pragma once
 
 #include <QDialog>
-#include <QIcon>
-#include <QString>
 
 class QLabel;
 class QPushButton;
 class QShowEvent;
-class QStyle;
 class TLrsBmp;
 
-// The about box: the program picture, the name with a tagline drawn anew from the slogans at
-// every show, two paragraphs about the program and an OK button. Created once, hidden, and
-// shown modally by the main window's "About..." button.
 class TfrmAbout : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit TfrmAbout(QWidget *parent = nullptr);
-    ~TfrmAbout() override;
-
-    // The tagline shown before the first show.
-    static QString designTagline();
-
-    // The check-mark glyph of the OK button: the style's own, or a drawn one if it has none.
-    static QIcon checkMarkIcon(const QStyle *style);
 
 private Q_SLOTS:
     // Seeds the random generator from the clock; runs once, when the dialog is created.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "formlayout.h"
 
-#include "formsection.h"
-
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -16,6 +14,46 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+using namespace Qt::StringLiterals;
+
+QFont designedFont(const QString &family, int pixelSize)
+{
+    // Clean sans serifs, narrowest metrics first, so that captions laid out for the original font
+    // fit their places; DejaVu Sans, the widest, comes with every Debian desktop. Comic Neue is
+    // drawn after Comic Sans. Qt keeps each substitute once, however often this runs.
+    const QStringList sans = {u"Microsoft Sans Serif"_s, u"Arial"_s, u"Liberation Sans"_s, u"Arimo"_s,
+                              u"Nimbus Sans"_s, u"FreeSans"_s, u"DejaVu Sans Condensed"_s, u"DejaVu Sans"_s};
+    QFont::insertSubstitutions(u"MS Sans Serif"_s, sans);
+    QFont::insertSubstitutions(u"Comic Sans MS"_s, QStringList{u"Comic Neue"_s} + sans);
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+FormSection::FormSection(int section, const QString &heading, QWidget *content)
+    : QWidget(content)
+{
+    setObjectName(u"Section%1"_s.arg(section));
+    // Announced by its heading; the container itself draws nothing.
+    setAccessibleName(heading);
+
+    if (section > 1) {
+        // A sunken line along the top edge of its strip: the frame keeps the margins set here
+        // however wide the form makes it.
+        m_separator = new QFrame(this);
+        m_separator->setObjectName(u"Bevel%1"_s.arg(section - 1));
+        m_separator->setFrameShape(QFrame::HLine);
+        m_separator->setFrameShadow(QFrame::Sunken);
+        m_separator->resize(m_separator->width(), SeparatorHeight);
+        m_separator->setFrameRect(QRect(0, 0, m_separator->width(), 2));
+    }
+
+    m_heading = new QLabel(heading, this);
+    m_heading->setObjectName(u"Label%1"_s.arg(section));
+    m_heading->setAccessibleName(heading);
+    m_heading->adjustSize();
+}
 
 namespace formlayout {
 

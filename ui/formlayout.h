@@ -1,23 +1,59 @@
 // SPDX-License-Identifier: MIT
-// The letter form's layout: where its sections, headings, items, the "Other:" field and the
-// buttons go on the scrolling content, how wide and tall a check box must be to show its caption
-// and indicator under the style in use, and how the form makes room where a style needs more.
+// The letter form's design and layout: the forms' fonts, the sections that hold the items, where
+// the sections, headings, items, the "Other:" field and the buttons go on the scrolling content,
+// how wide and tall a check box must be to show its caption and indicator under the style in use,
+// and how the form makes room where a style needs more.
 #pragma once
 
 #include "flame/catalogue.h"
 
+#include <QFont>
 #include <QList>
 #include <QRect>
+#include <QWidget>
 
 #include <array>
 #include <optional>
 #include <utility>
 
-class FormSection;
 class QCheckBox;
+class QFrame;
+class QLabel;
 class QPushButton;
 class QScrollArea;
-class QWidget;
+
+// A font of the forms as designed ("MS Sans Serif", "Comic Sans MS"), its height in pixels, not
+// points, so that text keeps its size against the forms' pixel layout whatever dpi the screen
+// reports; look-alikes stand in where the family is not installed.
+QFont designedFont(const QString &family, int pixelSize);
+
+// The forms' font: "MS Sans Serif", 11 pixels high (8 points at 96 dpi).
+inline QFont formFont()
+{
+    return designedFont(QStringLiteral("MS Sans Serif"), 11);
+}
+
+// One section of the letter form: its separator line, its heading and its items held in one
+// container, which screen readers announce by the heading as the focus moves into it.
+class FormSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Section n (1..4) of the form's content, with its separator (none above the first) and its
+    // heading; the form's layout places it and them.
+    FormSection(int section, const QString &heading, QWidget *content);
+
+    // Height of a separator's strip; its line runs along the top edge.
+    static constexpr int SeparatorHeight = 6;
+
+    QLabel *heading() const { return m_heading; }
+    QFrame *separator() const { return m_separator; }
+
+private:
+    QFrame *m_separator = nullptr;
+    QLabel *m_heading = nullptr;
+};
 
 namespace formlayout {
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the real program once for each way it ends without a window: --help answered without a
-# display (status 0), an answer that cannot be written (1), an option Qt does not take (2), and
-# the one line where no platform can start (1), for each thing that can be tried: no display at
-# all, an X display that nobody serves (named by DISPLAY or on the command line), a Wayland
-# display that nobody serves, and a platform Qt has no plugin for while a display works. The command line's cases one by one are tst_startup's.
+# display (status 0), an answer that cannot be written (1), an option Qt does not take (2), the
+# one line where no display is named at all (1); and, where one is named but cannot be had (an X
+# display that nobody serves, named by DISPLAY or on the command line, a Wayland display that
+# nobody serves, a platform Qt has no plugin for while a display works), Qt's own words and its
+# abort. The command line's cases one by one are tst_startup's.
 # Usage: command_line.sh FRIMP
 set -uo pipefail
 program=$1
@@ -33,10 +34,10 @@ cases=(
     "help||--help|0|Usage: frimp [QT-OPTION]...|"
     "option Qt does not take|QT_QPA_PLATFORM=offscreen|-reverse --frob|2||frimp: unknown option '--frob'; try 'frimp --help'"
     "no display|||1||frimp: cannot open a display: start Frimp from a desktop session, or set DISPLAY or WAYLAND_DISPLAY"
-    "X display nobody serves|DISPLAY=:$free||1||frimp: cannot start Qt's platform plugin 'xcb': could not connect to display :$free"
-    "X display nobody serves, named by Qt's option||-display :$free|1||frimp: cannot start Qt's platform plugin 'xcb': could not connect to display :$free"
-    "Wayland display nobody serves|WAYLAND_DISPLAY=wayland-$free||1||frimp: cannot start Qt's platform plugin 'wayland' with WAYLAND_DISPLAY 'wayland-$free': Failed to create wl_display (No such file or directory); cannot start Qt's platform plugin 'xcb': could not connect to display"
-    "no such platform, with a display|DISPLAY=$working_display|-platform xbc|1||frimp: Qt has no platform plugin 'xbc'; Qt's platform plugins: *xcb*"
+    "X display nobody serves|DISPLAY=:$free||134||*could not connect to display :$free*"
+    "X display nobody serves, named by Qt's option||-display :$free|134||*could not connect to display :$free*"
+    "Wayland display nobody serves|WAYLAND_DISPLAY=wayland-$free||134||*Failed to create wl_display*"
+    "no such platform, with a display|DISPLAY=$working_display|-platform xbc|134||*Could not find the Qt platform plugin \"xbc\"*"
 )
 
 for entry in "${cases[@]}"; do

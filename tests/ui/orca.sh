@@ -5,8 +5,7 @@
 # speaks only into its log; then the program, driven from the keyboard. Checks what Orca says:
 # the section the focus starts in and each section the focus enters, the buttons being in none;
 # "Create..." as the button it is, with nothing of a window the user has not opened; the "Other:"
-# field by its name; and that a paste over the field's limit was cut. Lists what Orca said for
-# each check, and fails if one does not hold.
+# field by its name. Lists what Orca said for each check, and fails if one does not hold.
 # Orca allows one of itself per user on a machine: while another runs, the test waits for it to
 # end, and is skipped (exit 77) if it runs on for two minutes.
 # Usage: orca.sh FRIMP
@@ -23,7 +22,6 @@ export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_
 unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE XDG_CURRENT_DESKTOP DESKTOP_SESSION
 speech=$scratch/speech.log
 orca_wait=120
-field_limit=20000
 
 start_x_server
 start_session_bus
@@ -166,17 +164,6 @@ check 'Tab to item 21, "Other:"' 'said "Other: check box"'
 tabs 1
 listen_for 'Other: text'
 check 'Tab to the field after item 21: named "Other:"' 'said "Other: text"'
-
-# A paste over the field's limit, which the field cuts: Orca must say so, whatever way the
-# message reaches it.
-head -c $((field_limit + 5000)) /dev/zero | tr '\0' x >"$scratch/long.txt"
-start xclip xclip -quiet -selection clipboard -i "$scratch/long.txt"
-wait_for 10 eval '[[ $(xclip -o -selection clipboard 2>/dev/null | wc -c) -eq $((field_limit + 5000)) ]]' ||
-    fail "xclip did not take the clipboard"
-press ctrl+v
-message="Text cut to $field_limit characters, the most the \"Other:\" field holds."
-listen_for "$message"
-check 'paste over the limit into "Other:": the text cut message' 'said "$message"'
 
 kill -0 "$frimp_pid" 2>/dev/null || fail "the program ended"
 if ((failures)); then

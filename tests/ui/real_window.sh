@@ -4,8 +4,8 @@
 # ticks items through the focus order, from where it starts, types into "Other:", presses
 # "Create..." with Enter, types a path into the real save dialog and confirms; presses
 # "Create..." again with Space, types the full path of an existing file into it and confirms at
-# once; then opens the about box with Enter and closes it with Enter. The letters must match the
-# expected one, and nothing of the dialog may stay on screen.
+# once; then opens the about box with Enter and closes it with Enter, and ends the program with
+# Ctrl+Q. The letters must match the expected one, and nothing of the dialog may stay on screen.
 # Usage: real_window.sh FRIMP EXPECTED_LETTER_BODY
 set -uo pipefail
 program=$1
@@ -102,5 +102,13 @@ done
 xdotool search --onlyvisible --name '^About Frimp v1\.0$' >/dev/null 2>&1 && fail "Enter did not close the about box"
 kill -0 "$frimp_pid" 2>/dev/null || fail "closing the about box ended the program"
 alone || fail "something of the save dialog came up on screen again"
+
+# Ctrl+Q closes the main window, as in every desktop program, which ends the program.
+focus "$main"
+keys ctrl+q
+wait_for 10 eval '! kill -0 "$frimp_pid" 2>/dev/null' || fail "Ctrl+Q did not end the program"
+wait "$frimp_pid"
+status=$?
+((status == 0)) || fail "the program ended with status $status after Ctrl+Q"
 echo "real_window: letters written through the real window match; nothing of the save dialog stayed;" \
-    "about box opened and closed with Enter"
+    "about box opened and closed with Enter; Ctrl+Q ended the program"

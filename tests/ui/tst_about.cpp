@@ -8,9 +8,8 @@
 #include "flame/catalogue.h"
 #include "flame/random.h"
 #include "resources/images.h"
-#include "ui/application.h"
-#include "ui/applicationdefaults.h"
-#include "ui/fonts.h"
+#include "ui/startup.h"
+#include "ui/formlayout.h"
 #include "ui/letter.h"
 
 #include <QCheckBox>
@@ -24,6 +23,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -109,6 +109,7 @@ class TestAbout : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase() { delete m_main; }
     void cleanup();
 
     void dialog();
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void controls();
     void headingFonts_data();
     void headingFonts();
+    void fontsDesignedOrStandIn_data();
+    void fontsDesignedOrStandIn();
     void textsFit_data();
     void textsFit();
     void okButton();
@@ -130,18 +133,15 @@ private Q_SLOTS:
     void pictureStandsFree();
 
 private:
-    Application *m_app = nullptr;
     TfrmMain *m_main = nullptr;
-    TfrmAbout *m_about = nullptr;
+    TfrmAbout *m_about = nullptr; // a child of the main window, which takes it along
 };
 
 void TestAbout::initTestCase()
 {
-    m_app = qobject_cast<Application *>(QCoreApplication::instance());
-    QVERIFY(m_app);
     // As the program starts: the main window first, then the about box, hidden.
-    m_main = m_app->createForm<TfrmMain>();
-    m_about = m_app->createForm<TfrmAbout>(m_main);
+    m_main = new TfrmMain;
+    m_about = new TfrmAbout(m_main);
     m_main->setAboutBox(m_about);
 }
 
@@ -257,7 +257,7 @@ void TestAbout::headingFonts()
     else if (installed.contains(u"Comic Neue"_s))
         QCOMPARE(used, u"Comic Neue");
     else
-        QVERIFY2(headingFontSubstitutes().contains(used), qPrintable(used));
+        QVERIFY2(QFont::substitutes(u"Comic Sans MS"_s).contains(used), qPrintable(used));
     QCOMPARE(QFontInfo(label->font()).pixelSize(), pixelSize);
 }
 
@@ -342,7 +342,6 @@ void TestAbout::windowIcon()
 void TestAbout::createdHidden()
 {
     QVERIFY(!m_about->isVisible());
-    QVERIFY(!m_about->testAttribute(Qt::WA_QuitOnClose));
 }
 
 void TestAbout::creationSeedsFromClock()
@@ -464,7 +463,7 @@ void TestAbout::closingKeepsProgramRunning()
     // the loop runs on until something else ends it.
     constexpr int StillRunning = 42;
     ModalScript script({[how](QWidget *modal) { closeAboutBox(modal, how); }});
-    QSignalSpy lastClosed(m_app, &QGuiApplication::lastWindowClosed);
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     QObject context;
     connect(m_about, &QDialog::finished, &context, [] {
         QTimer::singleShot(200, QCoreApplication::instance(),
@@ -523,10 +522,41 @@ void TestAbout::pictureStandsFree()
     QVERIFY(background > 0 && background < place.width() * place.height());
 }
 
+void TestAbout::fontsDesignedOrStandIn_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+
+    QTest::newRow("forms") << u"MS Sans Serif"_s << 11;
+    QTest::newRow("about box's name") << u"Comic Sans MS"_s << 27;
+}
+
+void TestAbout::fontsDesignedOrStandIn()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+
+    const QFont font = designedFont(family, pixelSize);
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.pixelSize(), pixelSize);
+    // The designed family where it is installed, else the first of its stand-ins that is, never
+    // whatever default the system would give.
+    const QStringList installed = QFontDatabase::families();
+    const QStringList candidates = QStringList{family} + QFont::substitutes(family);
+    const auto first = std::find_if(candidates.begin(), candidates.end(), [&installed](const QString &candidate) {
+        return installed.contains(candidate, Qt::CaseInsensitive);
+    });
+    if (first == candidates.end())
+        QSKIP("none of the families is installed");
+    const QFontInfo used(font);
+    QCOMPARE(used.family().toLower(), first->toLower());
+    QCOMPARE(used.pixelSize(), pixelSize);
+}
+
 int main(int argc, char *argv[])
 {
-    Application application(argc, argv);
-    applyApplicationDefaults();
+    QApplication application(argc, argv);
+    prepareApplication();
     TestAbout test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

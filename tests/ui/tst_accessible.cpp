@@ -2,8 +2,7 @@
 // What the forms tell screen readers, read through Qt's accessibility interfaces as its AT-SPI
 // bridge reads them: names, roles, the sections that hold the form's items, and reading order.
 #include "ui/about.h"
-#include "ui/application.h"
-#include "ui/applicationdefaults.h"
+#include "ui/startup.h"
 #include "ui/letter.h"
 #include "windowsleft.h"
 
@@ -14,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +32,7 @@ class TestAccessible : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase() { delete m_main; }
     void cleanup();
 
     void applicationName();
@@ -42,18 +43,15 @@ private Q_SLOTS:
     void readingOrderFollowsFocus();
 
 private:
-    Application *m_app = nullptr;
     TfrmMain *m_main = nullptr;
-    TfrmAbout *m_about = nullptr;
+    TfrmAbout *m_about = nullptr; // a child of the main window, which takes it along
 };
 
 void TestAccessible::initTestCase()
 {
-    m_app = qobject_cast<Application *>(QCoreApplication::instance());
-    QVERIFY(m_app);
     // As the program starts.
-    m_main = m_app->createForm<TfrmMain>();
-    m_about = m_app->createForm<TfrmAbout>(m_main);
+    m_main = new TfrmMain;
+    m_about = new TfrmAbout(m_main);
     m_main->setAboutBox(m_about);
 }
 
@@ -64,7 +62,7 @@ void TestAccessible::cleanup()
 
 void TestAccessible::applicationName()
 {
-    QAccessibleInterface *application = interfaceOf(m_app);
+    QAccessibleInterface *application = interfaceOf(QCoreApplication::instance());
     QVERIFY(application);
     QCOMPARE(application->role(), QAccessible::Application);
     QCOMPARE(application->text(QAccessible::Name), u"Frimp");
@@ -196,8 +194,8 @@ void TestAccessible::readingOrderFollowsFocus()
 
 int main(int argc, char *argv[])
 {
-    Application application(argc, argv);
-    applyApplicationDefaults();
+    QApplication application(argc, argv);
+    prepareApplication();
     TestAccessible test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -2,9 +2,7 @@
 // The letter form laid out under each style a user may set: every caption and indicator whole, no
 // control over another, the designed places kept wherever the style fits them, and controls moved
 // only as far as a style that needs more room must move them.
-#include "ui/application.h"
-#include "ui/applicationdefaults.h"
-#include "ui/fonts.h"
+#include "ui/startup.h"
 #include "ui/formlayout.h"
 #include "ui/letter.h"
 
@@ -53,6 +51,7 @@ QImage drawn(const QCheckBox *box, const QSize &size, Focus focus)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.setFont(box->font());
     box->style()->drawControl(QStyle::CE_CheckBox, &option, &painter, box);
     return image;
 }
@@ -303,8 +302,8 @@ void TestFormLayout::captionWidthEitherDirection()
 
 int main(int argc, char *argv[])
 {
-    Application application(argc, argv);
-    applyApplicationDefaults();
+    QApplication application(argc, argv);
+    prepareApplication();
     TestFormLayout test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -4,8 +4,7 @@
 #include "controls/lrsbmp32.h"
 #include "resources/images.h"
 #include "ui/about.h"
-#include "ui/application.h"
-#include "ui/applicationdefaults.h"
+#include "ui/startup.h"
 #include "ui/letter.h"
 #include "windowsleft.h"
 
@@ -128,8 +127,8 @@ void TestHiDpi::pictureIsCrisp()
 
 int main(int argc, char *argv[])
 {
-    Application application(argc, argv);
-    applyApplicationDefaults();
+    QApplication application(argc, argv);
+    prepareApplication();
     TestHiDpi test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

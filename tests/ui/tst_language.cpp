@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The program in the user's language and direction, run under a locale made for it (in_locale.sh)
-// and, with -reverse, under Qt's own option: Qt's words in that language, its dialogs and menus
-// in the desktop's direction, and Frimp's own windows, whose texts are English, drawn exactly as
-// left to right whatever the direction, writing the same letter.
+// The program in the user's language, run under a locale made for it (in_locale.sh) and, with
+// -reverse, under Qt's own option: Qt's words in that language, the system's own words for an
+// error in it whatever the locale's encoding, and Frimp's windows, whose texts are English, left
+// to right whatever the language's direction.
 #include "ui/about.h"
-#include "ui/application.h"
-#include "ui/applicationdefaults.h"
+#include "ui/startup.h"
 #include "ui/letter.h"
+
+#include "flame/textfile.h"
 
 #include "modalscript.h"
 #include "savesteps.h"
@@ -14,94 +15,66 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTest>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+
+#include <iconv.h>
+#include <langinfo.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Given on the command line; Qt takes it out before the test sees its arguments.
-bool reverseOption = false;
-
-// What Qt says for itself in the user's language, and the direction the desktop then has.
+// What Qt says for itself in the user's language.
 struct Expected
 {
     QString save;
     QString cancel;
     QString undo; // the first entry of a field's context menu
-    Qt::LayoutDirection direction;
 };
 
 Expected expected()
 {
-    Expected words;
     switch (QLocale().language()) {
     case QLocale::German:
-        words = {u"Speichern"_s, u"Abbrechen"_s, u"Rückgängig"_s, Qt::LeftToRight};
-        break;
+        return {u"Speichern"_s, u"Abbrechen"_s, u"Rückgängig"_s};
     case QLocale::Arabic:
-        words = {u"احفظ"_s, u"ألغِ"_s, u"تراجع"_s, Qt::RightToLeft};
-        break;
+        return {u"احفظ"_s, u"ألغِ"_s, u"تراجع"_s};
+    case QLocale::Turkish:
+        return {u"Kaydet"_s, u"İptal"_s, u"Geri al"_s};
+    case QLocale::Japanese:
+        return {u"保存(S)"_s, u"キャンセル"_s, u"元に戻す(U)"_s};
     default:
-        words = {u"Save"_s, u"Cancel"_s, u"Undo"_s, Qt::LeftToRight};
-        break;
+        return {u"Save"_s, u"Cancel"_s, u"Undo"_s};
     }
-    if (reverseOption)
-        words.direction = words.direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight;
-    return words;
 }
 
-QString describe(Qt::LayoutDirection direction)
+// Text in the locale's own encoding as UTF-16, converted by iconv.
+QString fromLocaleEncoding(const QByteArray &text)
 {
-    return direction == Qt::RightToLeft ? u"right to left"_s : u"left to right"_s;
-}
-
-// A form as it shows on the screen, active, with the about box's tagline as designed (a new one
-// is drawn at each show); for the main window, its whole scrolling content too.
-QList<QImage> shown(QWidget *form)
-{
-    form->show();
-    if (!QTest::qWaitForWindowActive(form))
+    const iconv_t converter = iconv_open("UTF-16LE", nl_langinfo(CODESET));
+    if (converter == iconv_t(-1))
         return {};
-    // Laid out and scrolled as it opens: the scroll bars come with the layout.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    if (auto *tagline = form->findChild<QLabel *>(u"Label2"_s))
-        tagline->setText(TfrmAbout::designTagline());
-    QList<QImage> images{form->grab().toImage()};
-    if (auto *content = form->findChild<QWidget *>(u"ScrollContent"_s))
-        images << content->grab().toImage();
-    form->hide();
-    return images;
-}
-
-// Where two images of the same form differ: how many pixels, and in which rectangle.
-QString difference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return u"sizes %1x%2 and %3x%4"_s.arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
-    int count = 0;
-    QRect where;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                ++count;
-                where |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return u"%1 pixels differ, within %2,%3 %4x%5"_s.arg(count).arg(where.x()).arg(where.y()).arg(where.width()).arg(
-        where.height());
+    QByteArray in = text;
+    QByteArray out(text.size() * 4 + 4, '\0');
+    char *source = in.data();
+    char *target = out.data();
+    std::size_t inLeft = std::size_t(in.size());
+    std::size_t outLeft = std::size_t(out.size());
+    const std::size_t converted = iconv(converter, &source, &inLeft, &target, &outLeft);
+    iconv_close(converter);
+    if (converted == std::size_t(-1))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(out.constData()), (target - out.data()) / 2);
 }
 
 } // namespace
@@ -115,30 +88,18 @@ private Q_SLOTS:
     void cleanup();
 
     void qtWordsInUserLanguage();
-    void formsDrawnLeftToRight_data();
-    void formsDrawnLeftToRight();
-
-private:
-    // The lines of the letter a main window writes with items 1, 21, 22 and 70 ticked, but the
-    // signature, whose slogan is drawn at random.
-    QList<QByteArray> letter(TfrmMain *window, const QString &name);
-
-    Qt::LayoutDirection m_desktopDirection = Qt::LeftToRight;
-    QTemporaryDir m_dir;
+    void formsLeftToRight();
+    void systemWordsInLocaleEncoding();
 };
 
 void TestLanguage::initTestCase()
 {
-    m_desktopDirection = QGuiApplication::layoutDirection();
-    qInfo().noquote() << u"locale %1 (languages %2), %3"_s.arg(QLocale().name(), QLocale().uiLanguages().join(u", "),
-                                                                describe(m_desktopDirection));
-    QVERIFY(m_dir.isValid());
-    QCOMPARE(describe(m_desktopDirection), describe(expected().direction));
+    qInfo().noquote() << u"locale %1 (languages %2), encoding %3"_s.arg(
+        QLocale().name(), QLocale().uiLanguages().join(u", "), QString::fromLatin1(nl_langinfo(CODESET)));
 }
 
 void TestLanguage::cleanup()
 {
-    QGuiApplication::setLayoutDirection(m_desktopDirection);
     verifyNoWindowLeft();
 }
 
@@ -149,7 +110,7 @@ void TestLanguage::qtWordsInUserLanguage()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const Expected words = expected();
 
-    // The save dialog's buttons, and its direction.
+    // The save dialog's buttons, and its direction: left to right with the rest.
     QString save;
     QString cancel;
     Qt::LayoutDirection dialogDirection = Qt::LayoutDirectionAuto;
@@ -163,76 +124,46 @@ void TestLanguage::qtWordsInUserLanguage()
                         }}));
     QCOMPARE(save, words.save);
     QCOMPARE(cancel, words.cancel);
-    QCOMPARE(describe(dialogDirection), describe(words.direction));
+    QCOMPARE(dialogDirection, Qt::LeftToRight);
 
     // The "Other:" field's context menu, as the field makes it when the user asks for it.
     const std::unique_ptr<QMenu> menu(window.findChild<QLineEdit *>(u"Edit1"_s)->createStandardContextMenu());
     QVERIFY(!menu->actions().isEmpty());
     QCOMPARE(menu->actions().constFirst()->text().remove(u'&').section(u'\t', 0, 0), words.undo);
-    QCOMPARE(describe(menu->layoutDirection()), describe(words.direction));
 }
 
-QList<QByteArray> TestLanguage::letter(TfrmMain *window, const QString &name)
+void TestLanguage::formsLeftToRight()
 {
-    for (int item : {1, 21, 22, 70})
-        window->checkBox(item)->setChecked(true);
-    const QString path = m_dir.filePath(name);
-    if (!pressCreate(window, {saveAs(path)}))
-        return {};
-    QList<QByteArray> lines = letterLines(path + u".txt"_s);
-    if (!lines.isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-void TestLanguage::formsDrawnLeftToRight_data()
-{
-    QTest::addColumn<bool>("reversed"); // set right to left, as -reverse does
-
-    QTest::newRow("as the desktop has it") << false;
-    QTest::newRow("right to left") << true;
-}
-
-void TestLanguage::formsDrawnLeftToRight()
-{
-    QFETCH(bool, reversed);
-
-    // The forms as drawn left to right, and the letter the main window then writes.
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    QList<QImage> leftToRight;
-    QList<QByteArray> letterLeftToRight;
-    {
-        TfrmMain main;
-        TfrmAbout about(&main);
-        leftToRight << shown(&main) << shown(&about);
-        main.show();
-        letterLeftToRight = letter(&main, u"left to right"_s);
-        main.hide();
-    }
-
-    QGuiApplication::setLayoutDirection(reversed ? Qt::RightToLeft : m_desktopDirection);
+    // Right to left, Qt would mirror the forms and lay every caption out right to left
+    // (":Other", "...Create").
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
     TfrmMain main;
     TfrmAbout about(&main);
-    const QList<QImage> drawn = shown(&main) + shown(&about);
-    const QStringList names{u"main window"_s, u"its content"_s, u"about box"_s};
-    QCOMPARE(drawn.size(), names.size());
-    QCOMPARE(leftToRight.size(), names.size());
-    for (qsizetype n = 0; n < drawn.size(); ++n) {
-        QVERIFY2(drawn[n] == leftToRight[n], qPrintable(names[n] + u": "_s + difference(drawn[n], leftToRight[n])));
-    }
-    main.show();
-    const QList<QByteArray> written = letter(&main, u"desktop"_s);
-    main.hide();
-    QCOMPARE(written.size(), 76);
-    QCOMPARE(written, letterLeftToRight);
+    const QWidget *content = main.findChild<QScrollArea *>(u"ScrollBox1"_s)->widget();
+    QCOMPARE(main.findChild<QCheckBox *>(u"CheckBox21"_s)->mapTo(content, QPoint()), QPoint(10, 167));
+    QCOMPARE(main.findChild<QPushButton *>(u"Button1"_s)->mapTo(content, QPoint()), QPoint(10, 1288));
+    QCOMPARE(about.findChild<QLabel *>(u"Label1"_s)->pos(), QPoint(40, 5));
+    for (const QWidget *form : {static_cast<QWidget *>(&main), static_cast<QWidget *>(&about)})
+        QCOMPARE(form->layoutDirection(), Qt::LeftToRight);
+}
+
+void TestLanguage::systemWordsInLocaleEncoding()
+{
+    // The C library words the error in the locale's language, in the locale's encoding.
+    const QString words = fromLocaleEncoding(QByteArray(std::strerror(ENOENT)));
+    QVERIFY(!words.isEmpty());
+    ErrorBoxSeen seen;
+    ModalScript script({closeErrorBox(seen)});
+    TfrmMain::guard(nullptr, [] { throw flame::InOutError::fromSystemError(ENOENT); });
+    QVERIFY2(script.finish(), "no error box came up");
+    QCOMPARE(seen.text, u"Invalid filename."_s);
+    QCOMPARE(seen.informativeText, words);
 }
 
 int main(int argc, char *argv[])
 {
-    for (int n = 1; n < argc; ++n)
-        reverseOption = reverseOption || std::strcmp(argv[n], "-reverse") == 0;
-    Application application(argc, argv);
-    applyApplicationDefaults();
+    QApplication application(argc, argv);
+    prepareApplication();
     TestLanguage test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "ui/about.h"
-#include "ui/application.h"
-#include "ui/applicationdefaults.h"
+#include "ui/startup.h"
 #include "ui/letter.h"
-#include "ui/otherfield.h"
 
 #include "modalscript.h"
 #include "savesteps.h"
 #include "windowsleft.h"
 
 #include "flame/catalogue.h"
+#include "flame/textfile.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -39,6 +38,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #ifdef Q_OS_UNIX
 #include <sys/file.h>
@@ -86,41 +88,11 @@ QList<int> inkRows(QWidget *widget)
     return rows;
 }
 
-// Counts the events of one type that reach an object while it lives.
-class EventCounter : public QObject
-{
-public:
-    EventCounter(QObject *watched, QEvent::Type type, int *count)
-        : m_type(type), m_count(count)
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            ++*m_count;
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    int *m_count;
-};
-
 // How text reaches the "Other:" field.
 enum class Entry {
     Paste,   // from the clipboard, with Ctrl+V
     SetText, // by the program
 };
-
-// What the field says when text is cut.
-const QString CutMessage = u"Text cut to %1 characters, the most the \"Other:\" field holds."_s.arg(
-    OtherTextValidator::MaxLength);
-
-// How a control comes to have the focus.
-enum class FocusBy { Tab, Backtab, Program, Click };
 
 // How the user comes to a control.
 enum class Approach { Focus, Pointer };
@@ -145,7 +117,6 @@ enum class Sizing {
 
 Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(Sizing)
-Q_DECLARE_METATYPE(FocusBy)
 Q_DECLARE_METATYPE(Approach)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Effect)
@@ -180,8 +151,9 @@ private Q_SLOTS:
     void writeErrorShowsBoxAndGoesOn();
     void letterGetsWhatTheFieldShows_data();
     void letterGetsWhatTheFieldShows();
-    void cutNotice_data();
-    void cutNotice();
+    void guardShowsErrorBox_data();
+    void guardShowsErrorBox();
+    void guardWithoutError();
 
 private:
     template<class T>
@@ -199,13 +171,6 @@ private:
     {
         const QWidget *viewport = scrollBox()->viewport();
         return viewport->rect().contains(QRect(control->mapTo(viewport, QPoint()), control->size()));
-    }
-
-    // The status bar's notice, where one shows.
-    QString shownNotice() const
-    {
-        const auto *notice = find<QLabel>(u"StatusNotice"_s);
-        return notice && notice->isVisible() ? notice->text() : QString();
     }
     // Puts text into the "Other:" field at its cursor.
     void enter(Entry entry, const QString &text);
@@ -491,44 +456,32 @@ void TestLetter::startViewHoldsUntilUserMoves()
 
 void TestLetter::focusedControlIsShown_data()
 {
-    QTest::addColumn<QString>("from"); // where the focus is first, if anywhere
-    QTest::addColumn<FocusBy>("how");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("backwards"); // Shift+Tab
     QTest::addColumn<QString>("target");
     QTest::addColumn<Place>("place");
 
-    QTest::newRow("Tab to a box cut off at the bottom")
-        << u"CheckBox45"_s << FocusBy::Tab << u"CheckBox46"_s << Place::CutAtBottom;
-    QTest::newRow("Shift+Tab to a box cut off at the top")
-        << u"CheckBox46"_s << FocusBy::Backtab << u"CheckBox45"_s << Place::CutAtTop;
-    QTest::newRow("Tab to the field cut off at the top")
-        << u"CheckBox21"_s << FocusBy::Tab << u"Edit1"_s << Place::CutAtTop;
-    QTest::newRow("Tab round from the last stop to the first")
-        << u"Button3"_s << FocusBy::Tab << u"CheckBox1"_s << Place::OutOfSight;
-    QTest::newRow("set by the program, out of sight") << QString() << FocusBy::Program << u"CheckBox1"_s
-                                                      << Place::OutOfSight;
-    QTest::newRow("set by the program, cut off at the bottom") << QString() << FocusBy::Program << u"Button2"_s
-                                                               << Place::CutAtBottom;
-    QTest::newRow("click on a box cut off at the bottom") << QString() << FocusBy::Click << u"CheckBox60"_s
-                                                          << Place::CutAtBottom;
-    QTest::newRow("click on a box cut off at the top") << QString() << FocusBy::Click << u"CheckBox30"_s
-                                                       << Place::CutAtTop;
-    QTest::newRow("click into the field cut off at the top") << QString() << FocusBy::Click << u"Edit1"_s
-                                                             << Place::CutAtTop;
+    QTest::newRow("Tab to a box cut off at the bottom") << u"CheckBox45"_s << false << u"CheckBox46"_s
+                                                        << Place::CutAtBottom;
+    QTest::newRow("Shift+Tab to a box cut off at the top") << u"CheckBox46"_s << true << u"CheckBox45"_s
+                                                           << Place::CutAtTop;
+    QTest::newRow("Tab to the field cut off at the top") << u"CheckBox21"_s << false << u"Edit1"_s
+                                                         << Place::CutAtTop;
+    QTest::newRow("Tab round from the last stop to the first") << u"Button3"_s << false << u"CheckBox1"_s
+                                                               << Place::OutOfSight;
 }
 
 void TestLetter::focusedControlIsShown()
 {
     QFETCH(QString, from);
-    QFETCH(FocusBy, how);
+    QFETCH(bool, backwards);
     QFETCH(QString, target);
     QFETCH(Place, place);
 
     QWidget *control = find<QWidget>(target);
     QVERIFY(control);
-    if (!from.isEmpty()) {
-        find<QWidget>(from)->setFocus(Qt::OtherFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), find<QWidget>(from));
-    }
+    find<QWidget>(from)->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), find<QWidget>(from));
 
     // Scroll the control to its place: 5 pixels of it in view, or none.
     QScrollBar *bar = scrollBox()->verticalScrollBar();
@@ -547,29 +500,9 @@ void TestLetter::focusedControlIsShown()
     }
     QVERIFY(!wholeInView(control));
 
-    switch (how) {
-    case FocusBy::Tab:
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        break;
-    case FocusBy::Backtab:
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        break;
-    case FocusBy::Program:
-        control->setFocus(Qt::OtherFocusReason);
-        break;
-    case FocusBy::Click: {
-        // Through the window, as the pointer does, on the part in view.
-        const QPoint inside(5, place == Place::CutAtTop ? control->height() - 3 : 2);
-        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, control->mapTo(m_window.get(), inside));
-        break;
-    }
-    }
-
+    QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), control);
     QTRY_VERIFY2(wholeInView(control), qPrintable(u"scrolled to %1"_s.arg(bar->value())));
-    // The click was not lost to the scrolling.
-    if (auto *checkBox = qobject_cast<QCheckBox *>(control))
-        QCOMPARE(checkBox->isChecked(), how == FocusBy::Click);
 }
 
 void TestLetter::enterPressesFocusedButton_data()
@@ -577,28 +510,24 @@ void TestLetter::enterPressesFocusedButton_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::addColumn<bool>("autoRepeat");
     QTest::addColumn<Effect>("effect");
     QTest::addColumn<int>("closeKey"); // what closes the about box
 
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
-    QTest::newRow("Return on Create...") << u"Button1"_s << int(Qt::Key_Return) << none << false
+    QTest::newRow("Return on Create...") << u"Button1"_s << int(Qt::Key_Return) << none
                                          << Effect::SaveDialog << 0;
-    QTest::newRow("keypad Enter on Create...") << u"Button1"_s << int(Qt::Key_Enter) << keypad << false
+    QTest::newRow("keypad Enter on Create...") << u"Button1"_s << int(Qt::Key_Enter) << keypad
                                                << Effect::SaveDialog << 0;
-    QTest::newRow("Return on Clear") << u"Button2"_s << int(Qt::Key_Return) << none << false << Effect::Cleared << 0;
-    QTest::newRow("keypad Enter on Clear") << u"Button2"_s << int(Qt::Key_Enter) << keypad << false
+    QTest::newRow("Return on Clear") << u"Button2"_s << int(Qt::Key_Return) << none << Effect::Cleared << 0;
+    QTest::newRow("keypad Enter on Clear") << u"Button2"_s << int(Qt::Key_Enter) << keypad
                                            << Effect::Cleared << 0;
-    QTest::newRow("Return on About..., closed with Escape") << u"Button3"_s << int(Qt::Key_Return) << none << false
+    QTest::newRow("Return on About..., closed with Escape") << u"Button3"_s << int(Qt::Key_Return) << none
                                                             << Effect::AboutBox << int(Qt::Key_Escape);
     QTest::newRow("keypad Enter on About..., closed with Return")
-        << u"Button3"_s << int(Qt::Key_Enter) << keypad << false << Effect::AboutBox << int(Qt::Key_Return);
-    // Like Space, a held key presses once: the repeats do nothing.
-    QTest::newRow("Return held on Clear") << u"Button2"_s << int(Qt::Key_Return) << none << true << Effect::Nothing
-                                          << 0;
-    QTest::newRow("Return in Edit1") << u"Edit1"_s << int(Qt::Key_Return) << none << false << Effect::Nothing << 0;
-    QTest::newRow("Return on a check box") << u"CheckBox5"_s << int(Qt::Key_Return) << none << false
+        << u"Button3"_s << int(Qt::Key_Enter) << keypad << Effect::AboutBox << int(Qt::Key_Return);
+    QTest::newRow("Return in Edit1") << u"Edit1"_s << int(Qt::Key_Return) << none << Effect::Nothing << 0;
+    QTest::newRow("Return on a check box") << u"CheckBox5"_s << int(Qt::Key_Return) << none
                                            << Effect::Nothing << 0;
 }
 
@@ -607,7 +536,6 @@ void TestLetter::enterPressesFocusedButton()
     QFETCH(QString, control);
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    QFETCH(bool, autoRepeat);
     QFETCH(Effect, effect);
     QFETCH(int, closeKey);
 
@@ -630,9 +558,9 @@ void TestLetter::enterPressesFocusedButton()
         };
     }
     ModalScript script(steps);
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString());
     QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString());
     QApplication::sendEvent(widget, &release);
     QVERIFY2(script.finish(), "the dialog did not come up");
     QCOMPARE(script.unexpected(), QStringList());
@@ -701,8 +629,8 @@ void TestLetter::createCancelled()
     SaveDialogSeen seen;
     QVERIFY(create({cancelSave(&seen)}));
 
-    // Qt's widget dialog, mended: the offscreen platform offers no dialog of its own.
-    QCOMPARE(seen.className, u"WidgetSaveDialog");
+    // Qt's widget dialog: the offscreen platform offers no dialog of its own.
+    QCOMPARE(seen.className, u"QFileDialog");
     QCOMPARE(seen.objectName, u"SaveDialog1");
     QCOMPARE(seen.title, u"Save As");
     QCOMPARE(seen.modality, Qt::WindowModal);
@@ -800,7 +728,7 @@ void TestLetter::otherTextOnlyWhenTicked()
     QCOMPARE(letterLines(path(u"other.txt"_s)).value(9), "[X] Other: Spam king");
 
     // The field takes long texts whole, up to its limit.
-    const QString longText(OtherTextValidator::MaxLength, u'x');
+    const QString longText(edit->maxLength(), u'x');
     edit->setText(longText);
     QCOMPARE(edit->text(), longText);
     QVERIFY(create({saveAs(QString())}));
@@ -886,27 +814,28 @@ void TestLetter::enter(Entry entry, const QString &text)
 
 void TestLetter::letterGetsWhatTheFieldShows_data()
 {
-    constexpr int Most = OtherTextValidator::MaxLength;
     QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("input"); // at the end of what is there before
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("written");
 
     const QString grin = u"\U0001F600"_s;
+    const int most = QLineEdit().maxLength();
+    // As the field shows them: spaces.
     QTest::newRow("pasted line breaks") << Entry::Paste << u"Total fuckup"_s << u"\r\nmega\u2028"_s
-                                        << u"Total fuckup mega "_s << false;
-    QTest::newRow("pasted pair") << Entry::Paste << QString() << grin + u" ok"_s << grin + u" ok"_s << false;
-    QTest::newRow("pasted lone halves") << Entry::Paste << QString()
-                                        << u"a"_s + grin[0] + u"b"_s + grin[1] + u"c"_s << u"abc"_s << false;
-    QTest::newRow("set with a lone half") << Entry::SetText << QString() << u"a"_s + grin[1] + u"b"_s << u"ab"_s
-                                          << false;
-    QTest::newRow("pasted, too long") << Entry::Paste << QString() << QString(Most + 10, u'x') << QString(Most, u'x')
-                                      << true;
+                                        << u"Total fuckup  mega "_s;
+    QTest::newRow("set control characters") << Entry::SetText << QString() << u"a\tb\x1b""c\x7f\u0085"_s
+                                            << u"a b c  "_s;
+    QTest::newRow("pasted pair") << Entry::Paste << QString() << grin + u" ok"_s << grin + u" ok"_s;
+    QTest::newRow("pasted lone halves") << Entry::Paste << QString() << u"a"_s + grin[0] + u"b"_s + grin[1] + u"c"_s
+                                        << u"abc"_s;
+    QTest::newRow("set with a lone half") << Entry::SetText << QString() << u"a"_s + grin[1] + u"b"_s << u"ab"_s;
+    // Qt's field cuts what goes past its length.
+    QTest::newRow("pasted, too long") << Entry::Paste << QString() << QString(most + 10, u'x') << QString(most, u'x');
     QTest::newRow("pasted pair, one short of the limit")
-        << Entry::Paste << QString(Most - 1, u'x') << grin << QString(Most - 1, u'x') << true;
-    QTest::newRow("set, pair over the limit")
-        << Entry::SetText << QString() << QString(Most - 1, u'x') + grin << QString(Most - 1, u'x') << true;
+        << Entry::Paste << QString(most - 1, u'x') << grin << QString(most - 1, u'x');
+    QTest::newRow("set, pair over the limit") << Entry::SetText << QString() << QString(most - 1, u'x') + grin
+                                              << QString(most - 1, u'x');
 }
 
 void TestLetter::letterGetsWhatTheFieldShows()
@@ -914,75 +843,85 @@ void TestLetter::letterGetsWhatTheFieldShows()
     QFETCH(Entry, entry);
     QFETCH(QString, before);
     QFETCH(QString, input);
-    QFETCH(QString, after);
-    QFETCH(bool, cut);
+    QFETCH(QString, written);
 
     auto *edit = find<QLineEdit>(u"Edit1"_s);
     edit->setText(before);
     edit->end(false);
-    QCOMPARE(shownNotice(), QString());
     enter(entry, input);
 
-    QVERIFY(edit->text() == after);
-    QCoreApplication::processEvents(); // the notice shows once the input has run its course
-    QCOMPARE(shownNotice(), cut ? CutMessage : QString());
-    // The letter gets the field's text as it stands, character for character: nothing the
-    // writer would have to replace.
-    const QByteArray written = QByteArray::fromStdString(m_window->selection().OtherText);
-    QVERIFY(!written.contains("\xef\xbf\xbd")); // U+FFFD
-    QVERIFY(written == after.toUtf8());
+    // Character for character, on one line: nothing the writer would have to replace.
+    const QByteArray letter = QByteArray::fromStdString(m_window->selection().OtherText);
+    QVERIFY(!letter.contains("\xef\xbf\xbd")); // U+FFFD
+    QVERIFY2(letter == written.toUtf8(), letter.left(80).constData());
 }
 
-void TestLetter::cutNotice_data()
+void TestLetter::guardShowsErrorBox_data()
 {
-    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<std::function<void()>>("work");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail"); // the box's informative text
 
-    QTest::newRow("pasted") << Entry::Paste;
-    QTest::newRow("set by the program") << Entry::SetText;
+    const auto systemWords = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    QTest::newRow("I/O error") << std::function<void()>([] { throw flame::InOutError(3); })
+                               << u"Invalid filename."_s << QString();
+    QTest::newRow("I/O error without a message of its own")
+        << std::function<void()>([] { throw flame::InOutError(1784); }) << u"I/O error 1784."_s << QString();
+    QTest::newRow("mapped system error")
+        << std::function<void()>([] { throw flame::InOutError::fromSystemError(ENOENT); }) << u"Invalid filename."_s
+        << systemWords(ENOENT);
+    QTest::newRow("unmapped system error")
+        << std::function<void()>([] { throw flame::InOutError::fromSystemError(EIO); })
+        << u"I/O error %1."_s.arg(EIO) << systemWords(EIO);
+    QTest::newRow("other standard exception")
+        << std::function<void()>([] { throw std::logic_error("The letter went astray"); })
+        << u"The letter went astray."_s << QString();
+    QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); })
+                                   << u"Out of memory."_s << QString();
+    QTest::newRow("not a standard exception") << std::function<void()>([] { throw 42; })
+                                              << u"Unknown error."_s << QString();
 }
 
-void TestLetter::cutNotice()
+void TestLetter::guardShowsErrorBox()
 {
-    QFETCH(Entry, entry);
+    QFETCH(std::function<void()>, work);
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
 
-    auto *product = find<QLabel>(u"StatusPanel1"_s);
-    auto *credit = find<QLabel>(u"StatusPanel2"_s);
-    // Nothing of the notice is made before there is something to say.
-    QVERIFY(product && credit && !m_window->findChild<QLabel *>(u"StatusNotice"_s));
-    QVERIFY(product->isVisible() && credit->isVisible());
+    ErrorBoxSeen seen;
+    ModalScript script({closeErrorBox(seen)});
+    TfrmMain::guard(m_window.get(), work);
+    // The box is modal: the guard returns only once it has been closed.
+    const qsizetype closedBeforeReturn = script.stepsRun();
+    QVERIFY2(script.finish(), "no error box came up");
 
-    auto *edit = find<QLineEdit>(u"Edit1"_s);
-    edit->setFocus();
-    enter(entry, QString(OtherTextValidator::MaxLength + 1, u'x'));
-    // In place of the panels, and for screen readers a notification, which they speak as it
-    // shows whatever control has the focus.
-    QTRY_COMPARE(shownNotice(), CutMessage);
-    QVERIFY(!product->isVisible() && !credit->isVisible());
-    auto *notice = find<QLabel>(u"StatusNotice"_s);
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(notice);
-    QVERIFY(accessible);
-    QCOMPARE(accessible->role(), QAccessible::Notification);
-    QCOMPARE(accessible->text(QAccessible::Name), CutMessage);
-    int shown = 0;
-    EventCounter showings(notice, QEvent::Show, &shown);
+    QCOMPARE(closedBeforeReturn, 1);
+    QCOMPARE(seen.className, u"QMessageBox");
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.informativeText, detail);
+    QCOMPARE(seen.title, u"Frimp v1.0");
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+    QVERIFY(script.unexpected().isEmpty());
+}
 
-    // Cut again while it shows: shown, and so said, anew.
-    enter(entry, QString(OtherTextValidator::MaxLength + 2, u'y'));
-    QTRY_COMPARE(shown, 1);
-    QCOMPARE(shownNotice(), CutMessage);
-
-    // For a few seconds; then both panels are back as they were.
-    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 15000);
-    QVERIFY(product->isVisible() && credit->isVisible());
-    QCOMPARE(product->text(), u"Frimp v1.0");
+void TestLetter::guardWithoutError()
+{
+    // Any box that came up would be closed and noted, not left to block the test.
+    ModalScript script({});
+    int runs = 0;
+    TfrmMain::guard(m_window.get(), [&runs] { ++runs; });
+    QVERIFY(script.finish());
+    QCOMPARE(runs, 1);
+    QCOMPARE(script.unexpected(), QStringList());
 }
 
 int main(int argc, char *argv[])
 {
     // Qt's file dialog keeps its own state; tests keep theirs away from the user's.
     QStandardPaths::setTestModeEnabled(true);
-    Application application(argc, argv);
-    applyApplicationDefaults();
+    QApplication application(argc, argv);
+    prepareApplication();
     TestLetter test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -3,8 +3,7 @@
 // actually drawn has a contrast of at least 4.5:1 (WCAG's level AA for body text) against what it
 // is drawn on. Measured in the pixels, so that a colour forced on a widget shows up.
 #include "ui/about.h"
-#include "ui/application.h"
-#include "ui/applicationdefaults.h"
+#include "ui/startup.h"
 #include "ui/letter.h"
 #include "windowsleft.h"
 
@@ -121,6 +120,7 @@ class TestPalette : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase() { delete m_main; }
     void cleanup();
 
     void textsReadable_data();
@@ -133,16 +133,14 @@ private:
     }
 
     TfrmMain *m_main = nullptr;
-    TfrmAbout *m_about = nullptr;
+    TfrmAbout *m_about = nullptr; // a child of the main window, which takes it along
     QPalette m_default;
 };
 
 void TestPalette::initTestCase()
 {
-    auto *application = qobject_cast<Application *>(QCoreApplication::instance());
-    QVERIFY(application);
-    m_main = application->createForm<TfrmMain>();
-    m_about = application->createForm<TfrmAbout>(m_main);
+    m_main = new TfrmMain;
+    m_about = new TfrmAbout(m_main);
     m_default = QApplication::palette();
 }
 
@@ -204,8 +202,8 @@ void TestPalette::textsReadable()
 
 int main(int argc, char *argv[])
 {
-    Application application(argc, argv);
-    applyApplicationDefaults();
+    QApplication application(argc, argv);
+    prepareApplication();
     TestPalette test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/application.h"
-#include "ui/applicationdefaults.h"
+#include "ui/startup.h"
 #include "ui/letter.h"
 #include "ui/savedialog.h"
 
@@ -20,24 +19,19 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
 
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
-#include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 
-#include <fcntl.h>
-#include <pwd.h>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +55,25 @@ bool writeFile(const QString &path, const QByteArray &contents)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+// Makes a folder by the bytes of its name, not all of which need be UTF-8, and enters it.
+bool enterNewFolder(const QByteArray &name)
+{
+#ifdef Q_OS_UNIX
+    return ::mkdir(name.constData(), 0700) == 0 && ::chdir(name.constData()) == 0;
+#else
+    return QDir().mkdir(QFile::decodeName(name)) && QDir::setCurrent(QFile::decodeName(name));
+#endif
+}
+
+bool removeFolder(const QByteArray &name)
+{
+#ifdef Q_OS_UNIX
+    return ::rmdir(name.constData()) == 0;
+#else
+    return QDir().rmdir(QFile::decodeName(name));
+#endif
 }
 
 QLineEdit *nameField(QWidget *dialog)
@@ -143,48 +156,6 @@ void closeBy(QWidget *modal, Close how)
     }
 }
 
-// Watches a file held under a lease on fd: once anyone opens the file, notes it and lets go at
-// once, so that they go on rather than wait for the system to break the lease.
-class LeaseWatch
-{
-public:
-    explicit LeaseWatch(int fd)
-        : m_thread([this, fd] {
-            std::unique_lock lock(m_mutex);
-            while (!m_stopped.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stop; })) {
-                // A lease being broken reads as what it is to become.
-                if (::fcntl(fd, F_GETLEASE) != F_WRLCK) {
-                    m_opened = true;
-                    ::fcntl(fd, F_SETLEASE, F_UNLCK);
-                    return;
-                }
-            }
-        })
-    {
-    }
-    ~LeaseWatch() { stop(); }
-
-    // Stops watching; true when someone opened the file.
-    bool stop()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_stopped.notify_one();
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_opened;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_stopped;
-    bool m_stop = false;
-    bool m_opened = false;
-    std::thread m_thread; // last: it starts once the rest is there
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Close)
@@ -204,10 +175,10 @@ private Q_SLOTS:
     void nothingLeftOnScreen_data();
     void nothingLeftOnScreen();
     void settingsNeitherReadNorWritten();
-    void listingReadsNoContents();
     void startsWhereItCanName_data();
     void startsWhereItCanName();
-    void iconsMadeOnce();
+    void pastedNameAsShown_data();
+    void pastedNameAsShown();
 
 private:
     [[nodiscard]] bool create(QList<ModalScript::Step> steps)
@@ -466,170 +437,144 @@ void TestSaveDialog::settingsNeitherReadNorWritten()
     QVERIFY(!QFileInfo::exists(path(u"home/.config"_s)));
 }
 
-void TestSaveDialog::listingReadsNoContents()
-{
-    // A file that another program holds under a lease: opening it waits until that program lets
-    // go, or the system breaks the lease (after 45 s by default), as reading /proc/kmsg waits for
-    // the kernel's next message. Its name tells nothing of its type.
-    QVERIFY(QDir(m_dir->path()).mkdir(u"shown"_s));
-    const QString held = path(u"shown/held"_s);
-    QVERIFY(writeFile(held, "held"));
-    // The holder of a lease is told by SIGIO that someone opens the file; that would end the test.
-    const auto oldHandler = std::signal(SIGIO, SIG_IGN);
-    const auto restoreHandler = qScopeGuard([oldHandler] { std::signal(SIGIO, oldHandler); });
-    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
-    QVERIFY(fd >= 0);
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    if (::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
-        QSKIP(qPrintable(u"no lease on "_s + held + u": "_s + QString::fromLocal8Bit(std::strerror(errno))));
-    LeaseWatch watch(fd);
-
-    // The dialog opens in the folder of the letter offered, and lists the file with its type.
-    QVERIFY(create({saveAs(path(u"shown/first.txt"_s))}));
-    QVERIFY(create({[&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        auto *model = modal->findChild<QFileSystemModel *>();
-        QVERIFY(dialog && model);
-        dialog->selectNameFilter(u"All Files (*)"_s);
-        QTRY_VERIFY(!model->type(model->index(held)).isEmpty());
-        cancelSave()(modal);
-    }}));
-    QVERIFY2(!watch.stop(), "the dialog opened the file");
-}
-
 void TestSaveDialog::startsWhereItCanName_data()
 {
-    // In "<test>", the test's folder, with "<home>" HOME's folder, "<account>" the one the
-    // user's account entry names and "<user>" the user's login name. The dialog is answered by typing a name, confirmed with
-    // Return; it returns the file it was confirmed with, and writes nothing.
+    // In "<test>", the test's folder, whose "home" is HOME's folder. The dialog is answered by
+    // typing a name, confirmed with Return; it returns the file it was confirmed with, and writes
+    // nothing, or says why it cannot take the name, and is then cancelled.
     QTest::addColumn<QString>("working"); // the program's working folder, under <test>
     QTest::addColumn<bool>("workingGone"); // removed before the dialog opens
-    QTest::addColumn<bool>("homeSet");
     QTest::addColumn<QString>("offered"); // the file the dialog offers; its folder is gone
-    QTest::addColumn<bool>("computer");   // "Computer" chosen in the dialog before typing
+    QTest::addColumn<QString>("shownGone"); // "computer", or a folder shown and removed before typing
     QTest::addColumn<QString>("typed");   // empty: what is offered is confirmed
     QTest::addColumn<QString>("shown");   // the folder the dialog opened in
-    QTest::addColumn<QString>("chosen");  // empty: the dialog refuses it
+    QTest::addColumn<QString>("chosen");  // empty: the dialog says why it cannot take the name
+    QTest::addColumn<QString>("why");
 
-    QTest::newRow("working folder gone") << u"gone"_s << true << true << QString() << false << u"letter"_s
-                                         << u"<home>"_s << u"<home>/letter.txt"_s;
-    QTest::newRow("working folder not valid UTF-8") << u"dir\xFF"_s << false << true << QString() << false
-                                                    << u"letter"_s << u"<home>"_s << u"<home>/letter.txt"_s;
-    QTest::newRow("HOME unset") << QString() << false << false << QString() << false << u"~/homeless"_s
-                                << u"<test>"_s << u"<account>/homeless.txt"_s;
-    // Qt's own reading splits the name at its quotes, and saves to "draft.txt" in the folder shown.
-    QTest::newRow("a user's home, a name with quotes")
-        << QString() << false << true << QString() << false << u"~<user>/notes \"draft\""_s << u"<test>"_s
-        << u"<account>/notes \"draft\".txt"_s;
-    QTest::newRow("HOME unset, working folder gone") << u"gone"_s << true << false << QString() << false
-                                                     << u"letter"_s << u"<account>"_s << u"<account>/letter.txt"_s;
-    QTest::newRow("offered file's folder gone") << QString() << false << true << u"<test>/was/old.txt"_s << false
-                                                << QString() << u"<test>"_s << u"<test>/old.txt"_s;
-    QTest::newRow("Computer chosen") << QString() << false << true << QString() << true << u"letter"_s
-                                     << u"<test>"_s << QString();
-    QTest::newRow("Computer chosen, a full path") << QString() << false << true << QString() << true
-                                                  << u"<test>/full"_s << u"<test>"_s << u"<test>/full.txt"_s;
+    QTest::newRow("working folder gone") << u"gone"_s << true << QString() << QString() << u"letter"_s
+                                         << u"<test>/home"_s << u"<test>/home/letter.txt"_s << QString();
+#ifdef Q_OS_UNIX
+    QTest::newRow("working folder not valid UTF-8") << u"dir\xFF"_s << false << QString() << QString()
+                                                    << u"letter"_s << u"<test>/home"_s
+                                                    << u"<test>/home/letter.txt"_s << QString();
+#endif
+    QTest::newRow("offered file's folder gone") << QString() << false << u"<test>/was/old.txt"_s << QString()
+                                                << QString() << u"<test>"_s << u"<test>/old.txt"_s << QString();
+    QTest::newRow("Computer chosen") << QString() << false << QString() << u"computer"_s << u"letter"_s
+                                     << u"<test>"_s << QString()
+                                     << u"Choose a folder to save the file in, or type its full path."_s;
+    QTest::newRow("Computer chosen, a full path") << QString() << false << QString() << u"computer"_s
+                                                  << u"<test>/full"_s << u"<test>"_s << u"<test>/full.txt"_s
+                                                  << QString();
+    QTest::newRow("folder shown removed") << QString() << false << QString() << u"<test>/shown"_s << u"letter"_s
+                                          << u"<test>"_s << QString()
+                                          << u"The folder <test>/shown is gone. Choose another folder, or type "
+                                             u"the full path of the file."_s;
 }
 
 void TestSaveDialog::startsWhereItCanName()
 {
     QFETCH(QString, working);
     QFETCH(bool, workingGone);
-    QFETCH(bool, homeSet);
     QFETCH(QString, offered);
-    QFETCH(bool, computer);
+    QFETCH(QString, shownGone);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(QString, chosen);
+    QFETCH(QString, why);
 
-    const passwd *account = ::getpwuid(::getuid());
-    const bool hasAccount = account && account->pw_dir && account->pw_name;
-    if ((!homeSet || typed.contains(u"<user>"_s)) && !hasAccount)
-        QSKIP("the user has no account entry");
-    const QString accountHome = hasAccount ? QFile::decodeName(account->pw_dir) : QString();
-    const QString login = hasAccount ? QFile::decodeName(account->pw_name) : QString();
-    const auto resolve = [&](QString text) {
-        return text.replace(u"<test>"_s, m_dir->path())
-            .replace(u"<home>"_s, path(u"home"_s))
-            .replace(u"<account>"_s, accountHome)
-            .replace(u"<user>"_s, login);
-    };
+    const auto resolve = [&](QString text) { return text.replace(u"<test>"_s, m_dir->path()); };
 
     // The working folder as named, in the bytes of its name: not all of them are UTF-8.
     const QString before = QDir::currentPath();
     const QByteArray folder = QFile::encodeName(m_dir->path()) + '/' + working.toLatin1();
     const auto restore = qScopeGuard([&] {
         QDir::setCurrent(before);
-        qputenv("HOME", QFile::encodeName(path(u"home"_s)));
         if (!working.isEmpty())
-            ::rmdir(folder.constData());
+            removeFolder(folder);
     });
     if (!working.isEmpty())
-        QVERIFY(::mkdir(folder.constData(), 0700) == 0 && ::chdir(folder.constData()) == 0);
+        QVERIFY(enterNewFolder(folder));
     else
         QVERIFY(QDir::setCurrent(m_dir->path()));
     if (workingGone)
-        QVERIFY(::rmdir(folder.constData()) == 0);
-    if (!homeSet)
-        qunsetenv("HOME");
+        QVERIFY(removeFolder(folder));
 
     QString seenFolder;
     QString seenName;
-    bool refused = false;
-    const auto answerDialog = [&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QLineEdit *edit = nameField(modal);
-        QVERIFY(dialog && edit);
-        QVERIFY(QTest::qWaitForWindowActive(modal));
-        seenFolder = dialog->directory().absolutePath();
-        seenName = edit->text();
-        if (computer)
-            dialog->setDirectory(QString());
-        edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
-        if (!typed.isEmpty()) {
-            edit->selectAll();
-            QTest::keyClicks(edit, resolve(typed));
-        }
-        QTest::keyClick(edit, Qt::Key_Return);
-    };
+    QString seenWhy;
     ModalScript script({[&](QWidget *modal) {
-        answerDialog(modal);
-        if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible()) {
-            refused = true;
-            dialog->reject();
-        }
-    }});
+                            auto *dialog = qobject_cast<QFileDialog *>(modal);
+                            QLineEdit *edit = nameField(modal);
+                            QVERIFY(dialog && edit);
+                            QVERIFY(QTest::qWaitForWindowActive(modal));
+                            seenFolder = dialog->directory().absolutePath();
+                            seenName = edit->text();
+                            if (shownGone == u"computer") {
+                                dialog->setDirectory(QString());
+                            } else if (!shownGone.isEmpty()) {
+                                QVERIFY(QDir().mkpath(resolve(shownGone)));
+                                dialog->setDirectory(resolve(shownGone));
+                                QVERIFY(QDir().rmdir(resolve(shownGone)));
+                            }
+                            edit->setFocus();
+                            QTRY_VERIFY(edit->hasFocus());
+                            if (!typed.isEmpty()) {
+                                edit->selectAll();
+                                QTest::keyClicks(edit, resolve(typed));
+                            }
+                            QTest::keyClick(edit, Qt::Key_Return);
+                            if (dialog->isVisible())
+                                dialog->reject();
+                        },
+                        [&](QWidget *modal) {
+                            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                                seenWhy = box->text();
+                                box->accept();
+                            }
+                        }});
     const QString answer = askSaveFileName(m_window.get(), resolve(offered));
-    QVERIFY(script.finish());
+    // Where the name is taken, nothing more comes up.
+    (void)script.finish(why.isEmpty() ? 500 : 10000);
 
     QCOMPARE(answer, resolve(chosen));
-    QCOMPARE(refused, chosen.isEmpty());
+    QCOMPARE(seenWhy, resolve(why));
     QCOMPARE(seenFolder, resolve(shown));
     QCOMPARE(seenName, offered.isEmpty() ? QString() : QFileInfo(offered).fileName());
 }
 
-void TestSaveDialog::iconsMadeOnce()
+void TestSaveDialog::pastedNameAsShown_data()
 {
-    // Every dialog is made afresh, but the pictures on its tool buttons and in its file list are
-    // the ones the first dialog had made: nothing is decoded again.
-    const auto iconsShown = [this](QMap<QString, qint64> &icons) {
-        return [this, &icons](QWidget *modal) {
-            for (const QToolButton *button : modal->findChildren<QToolButton *>()) {
-                if (!button->icon().isNull())
-                    icons.insert(button->objectName(), button->icon().cacheKey());
-            }
-            if (const auto *model = modal->findChild<QFileSystemModel *>())
-                icons.insert(u"folder in the list"_s, model->fileIcon(model->index(path(u"home"_s))).cacheKey());
-            cancelSave()(modal);
-        };
-    };
-    QMap<QString, qint64> first;
-    QMap<QString, qint64> second;
-    QVERIFY(create({iconsShown(first)}));
-    QVERIFY(create({iconsShown(second)}));
-    QVERIFY2(first.size() > 1, qPrintable(first.keys().join(u", ")));
-    QCOMPARE(second, first);
+    // Qt's field shows control characters as spaces; the file written is named as it shows.
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("line break") << u"line1\nline2"_s << u"line1 line2.txt"_s;
+    QTest::newRow("carriage return and line feed") << u"a\r\nb.txt"_s << u"a  b.txt"_s;
+    QTest::newRow("escape and tab") << u"esc\x1b\tape"_s << u"esc  ape.txt"_s;
+}
+
+void TestSaveDialog::pastedNameAsShown()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, written);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(u"shown"_s));
+    QVERIFY(create({saveAs(path(u"shown/first.txt"_s))}));
+    QVERIFY(create({[&](QWidget *modal) {
+        QLineEdit *edit = nameField(modal);
+        QVERIFY(edit);
+        QVERIFY(QTest::qWaitForWindowActive(modal));
+        QTRY_VERIFY(edit->hasFocus());
+        QApplication::clipboard()->setText(pasted);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }}));
+    QCOMPARE(m_window->saveFileName(), path(u"shown/"_s + written));
+    QStringList files{u"first.txt"_s, written};
+    files.sort();
+    QCOMPARE(QDir(path(u"shown"_s)).entryList(QDir::Files), files);
 }
 
 int main(int argc, char *argv[])
@@ -641,8 +586,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath(u"config"_s)));
     qputenv("HOME", QFile::encodeName(scratch.filePath(u"home"_s)));
 
-    Application application(argc, argv);
-    applyApplicationDefaults();
+    QApplication application(argc, argv);
+    prepareApplication();
     TestSaveDialog test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

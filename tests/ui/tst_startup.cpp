@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The start-up: what is answered before the application object, what is left to Qt and refused
-// after it, and the line printed where no platform can start.
-#include "ui/commandline.h"
-#include "ui/displaycheck.h"
+// after it, and the write signals.
+#include "ui/startup.h"
 #include "ui/version.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTest>
 
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +25,7 @@ private Q_SLOTS:
     void answeredBeforeApplication();
     void refusedAfterQt_data();
     void refusedAfterQt();
-    void noPlatformLine_data();
-    void noPlatformLine();
+    void writeSignalsDoNotEndTheProgram();
 };
 
 namespace {
@@ -55,48 +56,88 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(PlatformMessage)
+using namespace Qt::StringLiterals;
 
 void TestStartup::answeredBeforeApplication_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("standardOutput"); // empty: left to Qt
+    QTest::addColumn<QStringList>("environment"); // of DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
+    QTest::addColumn<int>("exitStatus");           // -1: left to Qt
+    QTest::addColumn<QString>("standardOutput");   // compared by its beginning
+    QTest::addColumn<QString>("standardError");
 
-    const QString help = QStringLiteral("Usage: frimp [QT-OPTION]...\n");
-    const QString version = QStringLiteral("frimp " FRIMP_VERSION "\n");
-    QTest::newRow("nothing") << QStringList{} << "";
-    QTest::newRow("Qt's options") << QStringList{"-reverse", "-style", "fusion", "--platform", "xcb"} << "";
-    QTest::newRow("an unknown option") << QStringList{"--frob"} << "";
-    QTest::newRow("an argument") << QStringList{"letter.txt"} << "";
-    QTest::newRow("near misses") << QStringList{"-help", "--h", "-version", "--help=1", "-hv"} << "";
-    QTest::newRow("after end of options") << QStringList{"--", "--help", "--version"} << "";
+    const QString help = u"Usage: frimp [QT-OPTION]...\n"_s;
+    const QString version = u"frimp " FRIMP_VERSION "\n"_s;
+    const QStringList x11{u"DISPLAY=:0"_s};
+    QTest::newRow("nothing") << QStringList{} << x11 << -1 << "" << "";
+    QTest::newRow("Qt's options") << QStringList{"-reverse", "-style", "fusion", "--platform", "xcb"} << x11 << -1
+                                  << "" << "";
+    QTest::newRow("an unknown option") << QStringList{"--frob"} << x11 << -1 << "" << "";
+    QTest::newRow("an argument") << QStringList{"letter.txt"} << x11 << -1 << "" << "";
+    QTest::newRow("near misses") << QStringList{"-help", "--h", "-version", "--help=1", "-hv"} << x11 << -1 << ""
+                                 << "";
+    QTest::newRow("after end of options") << QStringList{"--", "--help", "--version"} << x11 << -1 << "" << "";
 
-    QTest::newRow("--help") << QStringList{"--help"} << help;
-    QTest::newRow("-h") << QStringList{"-h"} << help;
-    QTest::newRow("among Qt's options") << QStringList{"-reverse", "-style", "fusion", "-h"} << help;
-    QTest::newRow("after a mistake") << QStringList{"--frob", "letter.txt", "--help"} << help;
-    QTest::newRow("--version") << QStringList{"--version"} << version;
-    QTest::newRow("the first one wins") << QStringList{"--version", "--help"} << version;
+    QTest::newRow("--help") << QStringList{"--help"} << x11 << 0 << help << "";
+    QTest::newRow("-h") << QStringList{"-h"} << x11 << 0 << help << "";
+    QTest::newRow("among Qt's options") << QStringList{"-reverse", "-style", "fusion", "-h"} << x11 << 0 << help
+                                        << "";
+    QTest::newRow("after a mistake") << QStringList{"--frob", "letter.txt", "--help"} << x11 << 0 << help << "";
+    QTest::newRow("--version") << QStringList{"--version"} << x11 << 0 << version << "";
+    QTest::newRow("the first one wins") << QStringList{"--version", "--help"} << x11 << 0 << version << "";
+    QTest::newRow("--help, no display") << QStringList{"--help"} << QStringList{} << 0 << help << "";
+
+    // Where a display or platform is named, Qt tries it and says itself what went wrong.
+    const QString noDisplay = u"frimp: cannot open a display: start Frimp from a desktop session, "
+                              u"or set DISPLAY or WAYLAND_DISPLAY\n"_s;
+    QTest::newRow("no display") << QStringList{} << QStringList{} << 1 << "" << noDisplay;
+    QTest::newRow("empty names") << QStringList{} << QStringList{"DISPLAY=", "WAYLAND_DISPLAY="} << 1 << ""
+                                 << noDisplay;
+    QTest::newRow("a Wayland display") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << -1 << ""
+                                       << "";
+    QTest::newRow("a platform") << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"} << -1 << "" << "";
+    for (const char *option : {"-platform", "--platform", "-display", "--display"}) {
+        QTest::addRow("%s", option) << QStringList{QString::fromLatin1(option), "x"} << QStringList{} << -1 << ""
+                                    << "";
+    }
+    QTest::newRow("-platform after end of options")
+        << QStringList{"--", "-platform", "offscreen"} << QStringList{} << 1 << "" << noDisplay;
 }
 
 void TestStartup::answeredBeforeApplication()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(int, exitStatus);
     QFETCH(QString, standardOutput);
+    QFETCH(QString, standardError);
+
+    const char *const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    QList<QByteArray> saved;
+    for (const char *name : names)
+        saved << qgetenv(name);
+    const auto restore = qScopeGuard([&] {
+        for (qsizetype i = 0; i < saved.size(); ++i)
+            saved[i].isNull() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
+    });
+    for (const char *name : names)
+        qunsetenv(name);
+    for (const QString &setting : environment)
+        qputenv(setting.section(u'=', 0, 0).toLatin1(), setting.section(u'=', 1).toLatin1());
 
     Arguments command(arguments);
     const auto answer = answerBeforeApplication({command.argv(), std::size_t(command.argc())});
-    if (standardOutput.isEmpty()) {
-        QVERIFY2(!answer, answer ? answer->standardOutput.c_str() : "");
+    if (exitStatus < 0) {
+        QVERIFY2(!answer, answer ? (answer->standardOutput + answer->standardError).c_str() : "");
         return;
     }
     QVERIFY(answer);
-    QCOMPARE(answer->exitStatus, 0);
+    QCOMPARE(answer->exitStatus, exitStatus);
     const QString output = QString::fromStdString(answer->standardOutput);
-    // The help is compared by its first line, and ends with a line end like the version.
     QCOMPARE(output.left(standardOutput.size()), standardOutput);
-    QVERIFY(output.endsWith(u'\n'));
-    QCOMPARE(answer->standardError, std::string());
+    // The help ends with a line end like the version.
+    QVERIFY(output.isEmpty() || output.endsWith(u'\n'));
+    QCOMPARE(QString::fromStdString(answer->standardError), standardError);
 }
 
 void TestStartup::refusedAfterQt_data()
@@ -147,81 +188,24 @@ void TestStartup::refusedAfterQt()
     QCOMPARE(QString::fromStdString(refusal->standardError), standardError);
 }
 
-void TestStartup::noPlatformLine_data()
+void TestStartup::writeSignalsDoNotEndTheProgram()
 {
-    // What Qt says while it tries platforms, as Qt 6.4 words it.
-    QTest::addColumn<QList<PlatformMessage>>("messages");
-    QTest::addColumn<QString>("fatal"); // the message Qt gives up with
-    QTest::addColumn<bool>("displayNamed");
-    QTest::addColumn<QString>("waylandDisplay");
-    QTest::addColumn<QString>("line");
-
-    const auto notFound = [](const char *plugin) {
-        return PlatformMessage{QtWarningMsg, "qt.qpa.plugin",
-                               QStringLiteral("Could not find the Qt platform plugin \"%1\" in \"\"").arg(plugin)};
-    };
-    const auto notStarted = [](const char *plugin) {
-        return PlatformMessage{
-            QtInfoMsg, "qt.qpa.plugin",
-            QStringLiteral("Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.").arg(plugin)};
-    };
-    const auto noX = [](const QString &display) {
-        return PlatformMessage{QtWarningMsg, "qt.qpa.xcb", "could not connect to display " + display};
-    };
-    const PlatformMessage noWayland{QtCriticalMsg, {}, "Failed to create wl_display (No such file or directory)"};
-    const PlatformMessage unrelated{QtWarningMsg, "default",
-                                    "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'"};
-    const QString givingUp = "This application failed to start because no Qt platform plugin could be initialized. "
-                             "Reinstalling the application may fix this problem.\n";
-    const QString givingUpListing = givingUp + "\nAvailable platform plugins are: eglfs, offscreen, wayland, xcb.\n";
-
-    const QString noDisplay = "frimp: cannot open a display: start Frimp from a desktop session, "
-                              "or set DISPLAY or WAYLAND_DISPLAY";
-    QTest::newRow("no display named") << QList{unrelated, noX(""), notStarted("xcb")} << givingUpListing << false
-                                      << "" << noDisplay;
-    QTest::newRow("Wayland asked for, no display named")
-        << QList{noWayland, notStarted("wayland")} << givingUpListing << false << "" << noDisplay;
-    QTest::newRow("both displays named")
-        << QList{noWayland, notStarted("wayland"), noX(":97"), notStarted("xcb")} << givingUpListing << true
-        << "wayland-97"
-        << "frimp: cannot start Qt's platform plugin 'wayland' with WAYLAND_DISPLAY 'wayland-97': "
-           "Failed to create wl_display (No such file or directory); "
-           "cannot start Qt's platform plugin 'xcb': could not connect to display :97";
-    QTest::newRow("an X display named") << QList{noX(":5"), notStarted("xcb")} << givingUpListing << true << ""
-                                        << "frimp: cannot start Qt's platform plugin 'xcb': could not connect to display :5";
-    QTest::newRow("a list, one without a plugin")
-        << QList{notFound("xbc"), noX(":97"), notStarted("xcb")} << givingUpListing << true << ""
-        << "frimp: Qt has no platform plugin 'xbc'; "
-           "cannot start Qt's platform plugin 'xcb': could not connect to display :97; "
-           "Qt's platform plugins: eglfs, offscreen, wayland, xcb";
-    QTest::newRow("no such plugin, no display named")
-        << QList{notFound("xbc")} << givingUpListing << false << ""
-        << "frimp: Qt has no platform plugin 'xbc'; Qt's platform plugins: eglfs, offscreen, wayland, xcb";
-    QTest::newRow("Wayland asked for, only X11 named")
-        << QList{noWayland, notStarted("wayland")} << givingUpListing << true << ""
-        << "frimp: cannot start Qt's platform plugin 'wayland' with WAYLAND_DISPLAY unset: "
-           "Failed to create wl_display (No such file or directory)";
-    QTest::newRow("a plugin that gives up itself")
-        << QList{unrelated} << "Could not find DRM device!" << false << ""
-        << "frimp: cannot start a window system: Could not find DRM device!";
-    QTest::newRow("no plugins at all") << QList{notFound("xcb")} << givingUp << true << ""
-                                       << "frimp: Qt has no platform plugin 'xcb'";
-    QTest::newRow("a list of nothing") << QList<PlatformMessage>{} << givingUpListing << true << ""
-                                       << "frimp: Qt was given no platform to try";
-    QTest::newRow("a display name on one line")
-        << QList{noX(":1\n"), notStarted("xcb")} << givingUpListing << true << ""
-        << "frimp: cannot start Qt's platform plugin 'xcb': could not connect to display :1?";
-}
-
-void TestStartup::noPlatformLine()
-{
-    QFETCH(QList<PlatformMessage>, messages);
-    QFETCH(QString, fatal);
-    QFETCH(bool, displayNamed);
-    QFETCH(QString, waylandDisplay);
-    QFETCH(QString, line);
-
-    QCOMPARE(::noPlatformLine(messages, fatal, displayNamed, waylandDisplay), line);
+    prepareProcess();
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        QCOMPARE(std::raise(signal), 0);
+        struct sigaction action = {};
+        QCOMPARE(::sigaction(signal, nullptr, &action), 0);
+        // Other calls that the signal interrupts go on.
+        QVERIFY(action.sa_flags & SA_RESTART);
+    }
+    // Where the program ignored them, a program it starts would inherit that and write on to a
+    // pipe whose reader has gone.
+    for (const char *signal : {"PIPE", "XFSZ"}) {
+        QProcess child;
+        child.start(u"sh"_s, {u"-c"_s, u"kill -s %1 $$; exit 0"_s.arg(QLatin1StringView(signal))});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestStartup)

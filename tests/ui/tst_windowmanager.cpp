@@ -2,21 +2,15 @@
 // The main window on a real X server under the window managers users run (openbox, icewm, xfwm4,
 // metacity), which frame the window only once it is mapped, each in its own way: where its outer
 // rectangle, frame included, opens; the screen's free area it keeps to; the view and the focus it
-// starts with; and the error box's whole title in its frame. The X server, its screen and the D-Bus session bus come from window_manager.sh; the
-// test starts and stops the window managers itself. Each row reports what it saw.
-#include "ui/application.h"
-#include "ui/applicationdefaults.h"
+// starts with. The X server, its screen and the D-Bus session bus come from window_manager.sh;
+// the test starts and stops the window managers itself. Each row reports what it saw.
+#include "ui/startup.h"
 #include "ui/letter.h"
 
-#include "flame/textfile.h"
-
-#include "modalscript.h"
 #include "windowmanagers.h"
 #include "windowsleft.h"
 #include "xserverview.h"
 
-#include <QImage>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -85,12 +79,8 @@ private Q_SLOTS:
 
     void opens_data();
     void opens();
-    void placedAgainWhenPanelComes_data();
-    void placedAgainWhenPanelComes();
     void movedWindowStaysWhenFramedAgain_data();
     void movedWindowStaysWhenFramedAgain();
-    void errorBoxShowsWholeTitle_data();
-    void errorBoxShowsWholeTitle();
 
 private:
     // Qt's pixels are the server's at a scale of 1; at 2 Qt rounds an odd frame to whole pixels
@@ -108,9 +98,6 @@ private:
     static void addManagerRows();
     // Starts the window manager, then shows the window, and waits until the manager has framed it.
     void showFramedUnder(const QString &manager);
-    // A window's title as the window manager draws it in its frame: the part of the title bar
-    // that changes when the window's name is blanked behind Qt's back.
-    QImage drawnTitle(const QWidget *widget) const;
 
     XServer m_server;
     WindowManager m_manager{m_server};
@@ -291,40 +278,6 @@ void TestWindowManager::report(const QString &manager, bool late) const
                                    .arg(buttons.join(u", "), focus ? focus->objectName() : u"nothing"_s);
 }
 
-void TestWindowManager::placedAgainWhenPanelComes_data()
-{
-    addManagerRows();
-}
-
-void TestWindowManager::placedAgainWhenPanelComes()
-{
-    QFETCH(QString, manager);
-
-    showFramedUnder(manager);
-    if (QTest::currentTestFailed())
-        return;
-    QWindow *window = m_window->windowHandle();
-    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(),
-                              placement(QGuiApplication::primaryScreen()->availableGeometry()), 10000);
-
-    // A panel comes up along the top, over the window's title bar, before anyone has moved the
-    // window: as when the window manager's own panel starts after the window has been framed.
-    const int top = window->frameGeometry().top() + 20;
-    m_server.showTopPanel(qRound(top * m_scale));
-    QTRY_VERIFY_WITH_TIMEOUT(knowsFreeArea() && QGuiApplication::primaryScreen()->availableGeometry().top() == top,
-                             10000);
-    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
-    // A window the window manager has maximized is the window manager's to keep in the free area.
-    if (!m_server.isMaximized(window->winId())) {
-        QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), placement(free), 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(onServerAt(window, placement(free)), qPrintable(serverView(window)), 10000);
-    }
-    QTRY_VERIFY2_WITH_TIMEOUT(m_server.workArea().contains(m_server.outerRect(window->winId())),
-                              qPrintable(serverView(window)), 10000);
-    for (const QString &name : Buttons)
-        QTRY_VERIFY2(wholeInView(m_window->findChild<QWidget *>(name)), qPrintable(name + u" is not wholly in view"_s));
-}
-
 void TestWindowManager::movedWindowStaysWhenFramedAgain_data()
 {
     addManagerRows();
@@ -370,99 +323,10 @@ void TestWindowManager::movedWindowStaysWhenFramedAgain()
     QVERIFY2(onServerAt(window, framed), qPrintable(serverView(window)));
 }
 
-QImage TestWindowManager::drawnTitle(const QWidget *widget) const
-{
-    // Where the X server has the frame: Qt may not have learnt yet where the window manager put it.
-    const WId id = widget->windowHandle()->winId();
-    const auto titleBar = [&] {
-        const QRect outer = m_server.outerRect(id);
-        const int top = m_server.frameExtents(id).value_or(QMargins()).top();
-        const QRect bar = QRectF(QPointF(outer.topLeft()) / m_scale, QSizeF(outer.width(), top) / m_scale).toRect();
-        return QGuiApplication::primaryScreen()->grabWindow(0, bar.x(), bar.y(), bar.width(), bar.height()).toImage();
-    };
-    // The bar once drawn (a frame starts out as a plain surface) unlike before, and left so.
-    const auto settled = [&](const QImage &before) {
-        QImage now;
-        const auto plain = [](const QImage &image) {
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    if (image.pixel(x, y) != image.pixel(0, 0))
-                        return false;
-                }
-            }
-            return true;
-        };
-        const bool drawn = QTest::qWaitFor([&] { return (now = titleBar()) != before && !plain(now); }, 5000);
-        if (!drawn)
-            return QImage();
-        for (QImage last; now != last;) {
-            last = now;
-            QTest::qWait(100);
-            now = titleBar();
-        }
-        return now;
-    };
-    const QImage titled = settled(QImage());
-    m_server.setTitle(id, " ");
-    const QImage blank = settled(titled);
-    m_server.setTitle(id, widget->windowTitle().toUtf8());
-    if (titled.isNull() || blank.isNull() || blank.size() != titled.size())
-        return {};
-    QRect changed;
-    for (int y = 0; y < titled.height(); ++y) {
-        for (int x = 0; x < titled.width(); ++x) {
-            if (titled.pixel(x, y) != blank.pixel(x, y))
-                changed |= QRect(x, 0, 1, titled.height());
-        }
-    }
-    return titled.copy(changed);
-}
-
-void TestWindowManager::errorBoxShowsWholeTitle_data()
-{
-    addManagerRows();
-}
-
-void TestWindowManager::errorBoxShowsWholeTitle()
-{
-    QFETCH(QString, manager);
-
-    // The main window, as wide as designed, has the error box's title: drawn whole there.
-    showFramedUnder(manager);
-    if (QTest::currentTestFailed())
-        return;
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), 20000));
-    const QImage whole = drawnTitle(m_window.get());
-    QVERIFY2(!whole.isNull(), "the window manager did not draw the main window's title anew");
-
-    // The narrowest error box there is, active as the main window was.
-    QImage inBox;
-    int boxWidth = 0;
-    ModalScript script({[&](QWidget *box) {
-        QVERIFY(QTest::qWaitForWindowActive(box, 20000));
-        QTRY_VERIFY_WITH_TIMEOUT(!box->windowHandle()->frameMargins().isNull(), 10000);
-        inBox = drawnTitle(box);
-        boxWidth = box->width();
-        if (auto *ok = static_cast<QMessageBox *>(box)->button(QMessageBox::Ok))
-            ok->click();
-    }});
-    Application::guard([] { throw flame::InOutError(3); }); // "Invalid filename."
-    QVERIFY2(script.finish(), "no error box came up");
-    QVERIFY2(!inBox.isNull(), "the window manager did not draw the error box's title anew");
-    qInfo().noquote() << u"%1: the title drawn %2 pixels wide on an error box %3 wide, %4 where there is room"_s
-                             .arg(manager)
-                             .arg(inBox.width())
-                             .arg(boxWidth)
-                             .arg(whole.width());
-    // A title cut short, with an ellipsis in its place, is drawn narrower than the whole.
-    QCOMPARE(inBox.width(), whole.width());
-}
-
 int main(int argc, char *argv[])
 {
-    Application application(argc, argv);
-    applyApplicationDefaults();
+    QApplication application(argc, argv);
+    prepareApplication();
     TestWindowManager test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

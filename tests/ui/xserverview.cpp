@@ -148,15 +148,6 @@ void XServer::moveResize(WId window, const QRect &outer) const
     XFlush(m_display);
 }
 
-void XServer::setTitle(WId window, const QByteArray &utf8) const
-{
-    const auto *text = reinterpret_cast<const unsigned char *>(utf8.constData());
-    XChangeProperty(m_display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, text, int(utf8.size()));
-    XChangeProperty(m_display, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace, text,
-                    int(utf8.size()));
-    XFlush(m_display);
-}
-
 QRect XServer::screen() const
 {
     const int screen = DefaultScreen(m_display);

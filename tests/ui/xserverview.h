@@ -51,10 +51,6 @@ public:
     // (_NET_MOVERESIZE_WINDOW, as a pager asks): to the outer rectangle given, frame included.
     void moveResize(WId window, const QRect &outer) const;
 
-    // Names a top-level window anew behind its program's back (WM_NAME and _NET_WM_NAME), as
-    // its window manager then shows it.
-    void setTitle(WId window, const QByteArray &utf8) const;
-
     QRect screen() const;
 
     // The screen less the strips that panels keep free, as the window manager gives it for the
