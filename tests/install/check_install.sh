@@ -47,7 +47,7 @@ check_tree() {  # ROOT: the folder that holds usr/
     [[ $reported == "frimp ${changelog_release% *}" ]] ||
         fail "frimp --version says '$reported', CHANGELOG.md '$changelog_release'"
     grep -q '<screenshot' "$root/usr/share/metainfo/$app.metainfo.xml" || fail "no screenshot in metainfo"
-    for size in 32 64 128 256; do
+    for size in 16 24 32 48 64 128 256; do
         local icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png
         if [[ ! -f $icon ]]; then
             fail "no ${size}px icon"
