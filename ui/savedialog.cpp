@@ -203,6 +203,34 @@ QString WidgetSaveDialog::typedFile(const QString &name) const
     return path;
 }
 
+#ifdef Q_OS_WIN
+// Qt's settings of the user's, as they stand when made and again when it goes.
+class QtDialogSettingsKept
+{
+public:
+    QtDialogSettingsKept()
+    {
+        const QSettings settings(QSettings::UserScope, u"QtProject"_s);
+        for (const QString &key : settings.allKeys())
+            m_values.insert(key, settings.value(key));
+    }
+
+    ~QtDialogSettingsKept()
+    {
+        QSettings settings(QSettings::UserScope, u"QtProject"_s);
+        settings.clear();
+        for (auto value = m_values.cbegin(); value != m_values.cend(); ++value)
+            settings.setValue(value.key(), value.value());
+    }
+
+    QtDialogSettingsKept(const QtDialogSettingsKept &) = delete;
+    QtDialogSettingsKept &operator=(const QtDialogSettingsKept &) = delete;
+
+private:
+    QVariantHash m_values;
+};
+#endif
+
 } // namespace
 
 QString askSaveFileName(QWidget *parent, const QString &offered)
@@ -210,9 +238,14 @@ QString askSaveFileName(QWidget *parent, const QString &offered)
     // The program keeps no settings, yet Qt's file dialog reads its last folder, history and view
     // from the settings of the user (and of the system) as it is made, and writes them back as
     // it goes. Settings kept inside /dev/null, which is no folder, can be neither read nor
-    // written, by root neither; nothing else in the program uses them.
+    // written, by root neither; nothing else in the program uses them. On Windows they are in
+    // the registry, shared by every Qt program, which setPath() does not reach: there they are
+    // put back as they were once the dialog has gone.
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
         QSettings::setPath(QSettings::NativeFormat, scope, u"/dev/null"_s);
+#ifdef Q_OS_WIN
+    const QtDialogSettingsKept kept;
+#endif
 
     const QString caption = u"Save As"_s;
     const QString folder = startFolder(offered);
@@ -236,6 +269,8 @@ QString askSaveFileName(QWidget *parent, const QString &offered)
     }
 
     dialog->setObjectName(u"SaveDialog1"_s);
+    // Not the folder another program's dialog last showed, which Qt's settings may give.
+    dialog->setDirectory(folder);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -21,7 +21,9 @@
 #include <cstring>
 #include <string_view>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -161,6 +163,20 @@ std::optional<CommandLineAnswer> refuseLeftOver(const QStringList &arguments)
 
 int printAnswer(const CommandLineAnswer &answer)
 {
+#ifdef _WIN32
+    // Started from the Start menu or a console window, a program of the Windows subsystem has no
+    // console and no output to print to, unless its output was taken (into a file, a pipe): it
+    // shows its answer in a message box, as Qt's own command-line parser does.
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    ::GetStartupInfoW(&startup);
+    if (!::GetConsoleWindow() && !(startup.dwFlags & STARTF_USESTDHANDLES)) {
+        const std::string &text = answer.standardOutput.empty() ? answer.standardError : answer.standardOutput;
+        ::MessageBoxW(nullptr, QString::fromLocal8Bit(text).toStdWString().c_str(), L"Frimp v1.0",
+                      MB_OK | (answer.exitStatus == 0 ? MB_ICONINFORMATION : MB_ICONERROR));
+        return answer.exitStatus;
+    }
+#endif
     if (!answer.standardOutput.empty()
         && (std::fputs(answer.standardOutput.c_str(), stdout) == EOF || std::fflush(stdout) == EOF)) {
         std::fprintf(stderr, "frimp: cannot write to standard output: %s\n", std::strerror(errno));
