@@ -284,9 +284,12 @@ void TestAbout::textsFit_data()
         const auto *label = control<QLabel>(&about, paragraph);
         QTest::addRow("%s in the font in use", paragraph)
             << label->font() << label->text() << label->size() << true << 3;
+#ifdef Q_OS_UNIX
+        // A stand-in on Linux only: Windows has the form font itself.
         if (QFontDatabase::families().contains(widest.family()))
             QTest::addRow("%s in DejaVu Sans", paragraph)
                 << widest << label->text() << label->size() << true << 3;
+#endif
     }
 }
 

@@ -130,11 +130,16 @@ void TestFormLayout::styles()
 
     QTest::newRow("Fusion") << u"Fusion"_s << true;
     QTest::newRow("Windows") << u"Windows"_s << true;
-    // adwaita-qt's, as GNOME users set them: a 22 pixel indicator.
+#ifdef Q_OS_WIN
+    // Qt's style for Windows' own look, the one the program has there.
+    QTest::newRow("windowsvista") << u"windowsvista"_s << true;
+#else
+    // adwaita-qt's, as GNOME users set them: a 22 pixel indicator. Made for Linux desktops only.
     QTest::newRow("Adwaita") << u"Adwaita"_s << false;
     QTest::newRow("Adwaita-Dark") << u"Adwaita-Dark"_s << false;
     QTest::newRow("Adwaita-HighContrast") << u"Adwaita-HighContrast"_s << false;
     QTest::newRow("Adwaita-HighContrastInverse") << u"Adwaita-HighContrastInverse"_s << false;
+#endif
 }
 
 void TestFormLayout::init()

@@ -74,6 +74,12 @@ void TestHiDpi::layoutScales()
     QFETCH(QString, control);
 
     std::unique_ptr<QWidget> window(newForm(form));
+#ifdef Q_OS_WIN
+    // Windows' style dots the focus frame, and at a scale of 2 the dots fall a pixel apart in the
+    // window's picture and in the control's own: no control takes the focus.
+    for (QWidget *child : window->findChildren<QWidget *>())
+        child->setFocusPolicy(Qt::NoFocus);
+#endif
     const QImage image = grabShown(window.get());
     QCOMPARE(image.size(), window->size() * 2);
     QCOMPARE(image.devicePixelRatio(), 2.0);

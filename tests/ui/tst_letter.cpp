@@ -45,6 +45,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/file.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +89,23 @@ QList<int> inkRows(QWidget *widget)
         }
     }
     return rows;
+}
+
+// The system's own words for one of its error numbers, as the error box gives them: the C
+// library's on Unix, Windows' for its own codes.
+QString systemWords(int error)
+{
+#ifdef Q_OS_WIN
+    wchar_t *text = nullptr;
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                              | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, DWORD(error), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const QString words = QString::fromWCharArray(text, int(length)).trimmed();
+    ::LocalFree(text);
+    return words;
+#else
+    return QString::fromLocal8Bit(std::strerror(error));
+#endif
 }
 
 // How text reaches the "Other:" field.
@@ -557,6 +577,8 @@ void TestLetter::enterPressesFocusedButton()
             QTest::keyClick(modal, Qt::Key(closeKey));
         };
     }
+    const DialogTurn turn;
+    QVERIFY(turn.taken());
     ModalScript script(steps);
     QKeyEvent press(QEvent::KeyPress, key, modifiers, QString());
     QApplication::sendEvent(widget, &press);
@@ -629,7 +651,8 @@ void TestLetter::createCancelled()
     SaveDialogSeen seen;
     QVERIFY(create({cancelSave(&seen)}));
 
-    // Qt's widget dialog: the offscreen platform offers no dialog of its own.
+    // Qt's widget dialog: the offscreen platform offers no dialog of its own, and on Windows the
+    // tests ask for Qt's.
     QCOMPARE(seen.className, u"QFileDialog");
     QCOMPARE(seen.objectName, u"SaveDialog1");
     QCOMPARE(seen.title, u"Save As");
@@ -742,10 +765,20 @@ void TestLetter::writeErrorShowsBoxAndGoesOn_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("error");
 
+    // Windows gives its own error codes, which the letter writer takes as they are.
+#ifdef Q_OS_WIN
+    QTest::newRow("missing folder") << u"missing/letter"_s << false << u"Invalid filename."_s
+                                    << int(ERROR_PATH_NOT_FOUND);
+    // Longer than a name may be: the dialog lets it through to be written, as any other name.
+    // Wine answers a name longer than the file system holds as a file not found.
+    QTest::newRow("300 characters") << QString(300, u'x') << false << u"File not found."_s
+                                    << int(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("held by another program") << u"letter"_s << true << u"File in use by another program."_s
+                                             << int(ERROR_SHARING_VIOLATION);
+#else
     QTest::newRow("missing folder") << u"missing/letter"_s << false << u"Invalid filename."_s << ENOENT;
     // Longer than a name may be: the dialog lets it through to be written, as any other name.
     QTest::newRow("300 characters") << QString(300, u'x') << false << u"Invalid filename."_s << ENAMETOOLONG;
-#ifdef Q_OS_UNIX
     QTest::newRow("held by another program") << u"letter"_s << true << u"File in use by another program."_s
                                              << EWOULDBLOCK;
 #endif
@@ -762,6 +795,8 @@ void TestLetter::writeErrorShowsBoxAndGoesOn()
     const QString typed = path(name);
     QFile heldFile(typed + u".txt"_s);
     if (held) {
+        // On Windows being open for writing holds it: the letter writer shares its file with
+        // readers alone, and so cannot open one that another has open for writing.
         QVERIFY(heldFile.open(QIODevice::WriteOnly));
         QVERIFY(heldFile.write("held") == 4 && heldFile.flush());
 #ifdef Q_OS_UNIX
@@ -774,7 +809,7 @@ void TestLetter::writeErrorShowsBoxAndGoesOn()
     heldFile.close();
     QCOMPARE(seen.className, u"QMessageBox");
     QCOMPARE(seen.text, text);
-    QCOMPARE(seen.informativeText, QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(seen.informativeText, systemWords(error));
     QCOMPARE(seen.title, u"Frimp v1.0");
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{u"OK"_s});
@@ -853,7 +888,9 @@ void TestLetter::letterGetsWhatTheFieldShows()
     // Character for character, on one line: nothing the writer would have to replace.
     const QByteArray letter = QByteArray::fromStdString(m_window->selection().OtherText);
     QVERIFY(!letter.contains("\xef\xbf\xbd")); // U+FFFD
-    QVERIFY2(letter == written.toUtf8(), letter.left(80).constData());
+    // In the system's 8-bit encoding, as the letter is written: UTF-8, or Windows' ANSI code page,
+    // which has no emoji.
+    QVERIFY2(letter == written.toLocal8Bit(), letter.left(80).constData());
 }
 
 void TestLetter::guardShowsErrorBox_data()
@@ -862,17 +899,25 @@ void TestLetter::guardShowsErrorBox_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("detail"); // the box's informative text
 
-    const auto systemWords = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+#ifdef Q_OS_WIN
+    // Windows' own codes: one of the mapping, and one without a mapping that equals a run-time
+    // code meaning something else (100, "Read beyond end of file").
+    const int mapped = ERROR_PATH_NOT_FOUND;
+    const int unmapped = ERROR_TOO_MANY_SEMAPHORES;
+#else
+    const int mapped = ENOENT;
+    const int unmapped = EIO; // 5, "File access denied"
+#endif
     QTest::newRow("I/O error") << std::function<void()>([] { throw flame::InOutError(3); })
                                << u"Invalid filename."_s << QString();
     QTest::newRow("I/O error without a message of its own")
         << std::function<void()>([] { throw flame::InOutError(1784); }) << u"I/O error 1784."_s << QString();
     QTest::newRow("mapped system error")
-        << std::function<void()>([] { throw flame::InOutError::fromSystemError(ENOENT); }) << u"Invalid filename."_s
-        << systemWords(ENOENT);
+        << std::function<void()>([mapped] { throw flame::InOutError::fromSystemError(mapped); })
+        << u"Invalid filename."_s << systemWords(mapped);
     QTest::newRow("unmapped system error")
-        << std::function<void()>([] { throw flame::InOutError::fromSystemError(EIO); })
-        << u"I/O error %1."_s.arg(EIO) << systemWords(EIO);
+        << std::function<void()>([unmapped] { throw flame::InOutError::fromSystemError(unmapped); })
+        << u"I/O error %1."_s.arg(unmapped) << systemWords(unmapped);
     QTest::newRow("other standard exception")
         << std::function<void()>([] { throw std::logic_error("The letter went astray"); })
         << u"The letter went astray."_s << QString();
@@ -922,6 +967,9 @@ int main(int argc, char *argv[])
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
     prepareApplication();
+    // Qt's own widget dialog, which these tests drive, also where the platform has a dialog of
+    // its own: the common dialog on Windows is driven with the installed program.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TestLetter test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

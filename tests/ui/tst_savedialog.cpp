@@ -21,6 +21,8 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +75,17 @@ bool removeFolder(const QByteArray &name)
     return ::rmdir(name.constData()) == 0;
 #else
     return QDir().rmdir(QFile::decodeName(name));
+#endif
+}
+
+// Where the dialog opens when it has no folder of an offered file to show: the working folder; on
+// Windows the Documents folder, as a program started from the Start menu works in its own folder.
+QString startFolder()
+{
+#ifdef Q_OS_WIN
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    return QDir::currentPath();
 #endif
 }
 
@@ -221,6 +234,8 @@ void TestSaveDialog::namesAsTyped_data()
     QTest::addColumn<QString>("picked");    // clicked in the list, then Save, before any typing
     QTest::addColumn<QString>("written");   // under <root>
 
+#ifdef Q_OS_UNIX
+    // Windows' file systems hold no '"' in a name.
     QTest::newRow("quoted word beside its file")
         << QStringList{u"Letter to \"Bob\""_s} << QString() << u"shown/Letter to \"Bob\".txt"_s;
     QTest::newRow("path elsewhere, its quoted word a file here")
@@ -231,13 +246,17 @@ void TestSaveDialog::namesAsTyped_data()
         << QStringList{u"\"Bob.txt\""_s} << QString() << u"shown/\"Bob.txt\""_s;
     QTest::newRow("home folder") << QStringList{u"~/notes \"draft\""_s} << QString()
                                  << u"home/notes \"draft\".txt"_s;
+#endif
     QTest::newRow("folder opens, then a name in it")
         << QStringList{u"plain"_s, u"x"_s} << QString() << u"shown/plain/x.txt"_s;
+#ifdef Q_OS_UNIX
+    // Windows' file systems hold no '"' in a name.
     QTest::newRow("quoted folder opens, then a name in it")
         << QStringList{u"sub \"dir\""_s, u"x"_s} << QString() << u"shown/sub \"dir\"/x.txt"_s;
     QTest::newRow("picked, beside a file named by its quoted word")
         << QStringList() << u"my \"best\" letter.txt"_s << u"shown/my \"best\" letter.txt"_s;
     QTest::newRow("picked, no extension") << QStringList() << u"say \"hi\""_s << u"shown/say \"hi\""_s;
+#endif
     QTest::newRow("folder picked, the file offered still named")
         << QStringList{u"x"_s} << u"plain"_s << u"shown/plain/x.txt"_s;
     QTest::newRow("name of a folder in the working folder only")
@@ -251,12 +270,19 @@ void TestSaveDialog::namesAsTyped()
     QFETCH(QString, written);
 
     QDir root(m_dir->path());
-    for (const QString &folder : {u"shown/sub \"dir\""_s, u"shown/plain"_s, u"elsewhere"_s, u"work/notes"_s})
+    QStringList folders{u"shown/plain"_s, u"elsewhere"_s, u"work/notes"_s};
+    QStringList files{u"Bob.txt"_s, u"best.txt"_s};
+#ifdef Q_OS_UNIX
+    // Names that Windows' file systems cannot hold.
+    folders << u"shown/sub \"dir\""_s;
+    files << u"my \"best\" letter.txt"_s << u"say \"hi\""_s;
+#endif
+    for (const QString &folder : std::as_const(folders))
         QVERIFY(root.mkpath(folder));
     const QString workingFolder = QDir::currentPath();
     const auto backToWork = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
     QVERIFY(QDir::setCurrent(path(u"work"_s)));
-    for (const QString &name : {u"Bob.txt"_s, u"best.txt"_s, u"my \"best\" letter.txt"_s, u"say \"hi\""_s})
+    for (const QString &name : std::as_const(files))
         QVERIFY(writeFile(path(u"shown/"_s + name), name.toUtf8()));
     // The dialog shows "shown" from now on.
     QVERIFY(create({saveAs(path(u"shown/first.txt"_s))}));
@@ -414,34 +440,64 @@ void TestSaveDialog::settingsNeitherReadNorWritten()
 {
     // Where Qt's file dialog keeps its settings, this one's as another program might have left
     // them: another folder, another view, another side bar.
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QVERIFY(!config.isEmpty() && QDir().mkpath(config));
     QVERIFY(QDir(m_dir->path()).mkdir(u"elsewhere"_s));
     const QString elsewhere = QUrl::fromLocalFile(path(u"elsewhere"_s)).toString();
+#ifdef Q_OS_WIN
+    // In the registry, which every Qt program shares.
+    const auto stored = [] {
+        QSettings settings(QSettings::UserScope, u"QtProject"_s);
+        QMap<QString, QVariant> values;
+        for (const QString &key : settings.allKeys())
+            values.insert(key, settings.value(key));
+        return values;
+    };
+    {
+        QSettings settings(QSettings::UserScope, u"QtProject"_s);
+        settings.beginGroup(u"FileDialog"_s);
+        settings.setValue(u"history"_s, QStringList{elsewhere});
+        settings.setValue(u"lastVisited"_s, elsewhere);
+        settings.setValue(u"shortcuts"_s, QStringList{elsewhere});
+        settings.setValue(u"viewMode"_s, u"List"_s);
+    }
+    const auto plantedGo = qScopeGuard([] { QSettings(QSettings::UserScope, u"QtProject"_s).clear(); });
+    const QMap<QString, QVariant> before = stored();
+#else
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY(!config.isEmpty() && QDir().mkpath(config));
     const QByteArray url = elsewhere.toUtf8();
-    const QByteArray stored = "[FileDialog]\nhistory=" + url + "\nlastVisited=" + url
+    const QByteArray planted = "[FileDialog]\nhistory=" + url + "\nlastVisited=" + url
         + "\nqtVersion=6.4.2\nshortcuts=" + url + "\nviewMode=List\n";
-    QVERIFY(writeFile(config + u"/QtProject.conf"_s, stored));
+    QVERIFY(writeFile(config + u"/QtProject.conf"_s, planted));
     const QMap<QString, QByteArray> before = filesUnder(config);
+#endif
 
     SaveDialogSeen seen;
     QVERIFY(create({cancelSave(&seen)}));
-    QCOMPARE(seen.directory, QDir::currentPath());
+    QCOMPARE(seen.directory, startFolder());
+#ifndef Q_OS_WIN
+    // Qt's widget dialog would take the view and the side bar too; on Windows users see the
+    // system's dialog, which takes neither.
     QCOMPARE(seen.viewMode, QFileDialog::Detail);
     QVERIFY(!seen.sidebarUrls.contains(QUrl(elsewhere)));
+#endif
     QVERIFY(create({saveAs(path(u"letter.txt"_s))}));
 
     // The dialog goes with its window, as at the program's end.
     m_window.reset();
+#ifdef Q_OS_WIN
+    QCOMPARE(stored(), before);
+#else
     QCOMPARE(filesUnder(config), before);
     QVERIFY(!QFileInfo::exists(path(u"home/.config"_s)));
+#endif
 }
 
 void TestSaveDialog::startsWhereItCanName_data()
 {
     // In "<test>", the test's folder, whose "home" is HOME's folder. The dialog is answered by
     // typing a name, confirmed with Return; it returns the file it was confirmed with, and writes
-    // nothing, or says why it cannot take the name, and is then cancelled.
+    // nothing, or says why it cannot take the name, and is then cancelled. "<start>" is where it
+    // opens with no folder of an offered file to show.
     QTest::addColumn<QString>("working"); // the program's working folder, under <test>
     QTest::addColumn<bool>("workingGone"); // removed before the dialog opens
     QTest::addColumn<QString>("offered"); // the file the dialog offers; its folder is gone
@@ -451,25 +507,29 @@ void TestSaveDialog::startsWhereItCanName_data()
     QTest::addColumn<QString>("chosen");  // empty: the dialog says why it cannot take the name
     QTest::addColumn<QString>("why");
 
+#ifdef Q_OS_UNIX
+    // Windows removes no folder that a program works in, and names no folder in bytes.
     QTest::newRow("working folder gone") << u"gone"_s << true << QString() << QString() << u"letter"_s
                                          << u"<test>/home"_s << u"<test>/home/letter.txt"_s << QString();
-#ifdef Q_OS_UNIX
     QTest::newRow("working folder not valid UTF-8") << u"dir\xFF"_s << false << QString() << QString()
                                                     << u"letter"_s << u"<test>/home"_s
                                                     << u"<test>/home/letter.txt"_s << QString();
 #endif
     QTest::newRow("offered file's folder gone") << QString() << false << u"<test>/was/old.txt"_s << QString()
-                                                << QString() << u"<test>"_s << u"<test>/old.txt"_s << QString();
+                                                << QString() << u"<start>"_s << u"<start>/old.txt"_s << QString();
     QTest::newRow("Computer chosen") << QString() << false << QString() << u"computer"_s << u"letter"_s
-                                     << u"<test>"_s << QString()
+                                     << u"<start>"_s << QString()
                                      << u"Choose a folder to save the file in, or type its full path."_s;
     QTest::newRow("Computer chosen, a full path") << QString() << false << QString() << u"computer"_s
-                                                  << u"<test>/full"_s << u"<test>"_s << u"<test>/full.txt"_s
+                                                  << u"<test>/full"_s << u"<start>"_s << u"<test>/full.txt"_s
                                                   << QString();
+#ifdef Q_OS_UNIX
+    // Windows removes no folder that a dialog shows.
     QTest::newRow("folder shown removed") << QString() << false << QString() << u"<test>/shown"_s << u"letter"_s
                                           << u"<test>"_s << QString()
                                           << u"The folder <test>/shown is gone. Choose another folder, or type "
                                              u"the full path of the file."_s;
+#endif
 }
 
 void TestSaveDialog::startsWhereItCanName()
@@ -483,7 +543,9 @@ void TestSaveDialog::startsWhereItCanName()
     QFETCH(QString, chosen);
     QFETCH(QString, why);
 
-    const auto resolve = [&](QString text) { return text.replace(u"<test>"_s, m_dir->path()); };
+    const auto resolve = [&](QString text) {
+        return text.replace(u"<start>"_s, startFolder()).replace(u"<test>"_s, m_dir->path());
+    };
 
     // The working folder as named, in the bytes of its name: not all of them are UTF-8.
     const QString before = QDir::currentPath();
@@ -504,6 +566,12 @@ void TestSaveDialog::startsWhereItCanName()
     QString seenName;
     QString seenWhy;
     ModalScript script({[&](QWidget *modal) {
+                            // Cancelled once answered, or where a check fails on the way: only
+                            // then does askSaveFileName() return.
+                            const auto cancel = qScopeGuard([modal] {
+                                if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible())
+                                    dialog->reject();
+                            });
                             auto *dialog = qobject_cast<QFileDialog *>(modal);
                             QLineEdit *edit = nameField(modal);
                             QVERIFY(dialog && edit);
@@ -524,8 +592,6 @@ void TestSaveDialog::startsWhereItCanName()
                                 QTest::keyClicks(edit, resolve(typed));
                             }
                             QTest::keyClick(edit, Qt::Key_Return);
-                            if (dialog->isVisible())
-                                dialog->reject();
                         },
                         [&](QWidget *modal) {
                             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -533,6 +599,8 @@ void TestSaveDialog::startsWhereItCanName()
                                 box->accept();
                             }
                         }});
+    const DialogTurn turn;
+    QVERIFY(turn.taken());
     const QString answer = askSaveFileName(m_window.get(), resolve(offered));
     // Where the name is taken, nothing more comes up.
     (void)script.finish(why.isEmpty() ? 500 : 10000);
@@ -588,6 +656,9 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     prepareApplication();
+    // Qt's own widget dialog, which these tests drive, also where the platform has a dialog of
+    // its own: the common dialog on Windows is driven with the installed program.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TestSaveDialog test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -87,7 +87,9 @@ void TestStartup::answeredBeforeApplication_data()
     QTest::newRow("the first one wins") << QStringList{"--version", "--help"} << x11 << 0 << version << "";
     QTest::newRow("--help, no display") << QStringList{"--help"} << QStringList{} << 0 << help << "";
 
-    // Where a display or platform is named, Qt tries it and says itself what went wrong.
+#ifdef Q_OS_UNIX
+    // Where nothing names a display or a platform, Qt would abort with advice to reinstall; where
+    // one is named, Qt tries it and says itself what went wrong. On Windows there is always one.
     const QString noDisplay = u"frimp: cannot open a display: start Frimp from a desktop session, "
                               u"or set DISPLAY or WAYLAND_DISPLAY\n"_s;
     QTest::newRow("no display") << QStringList{} << QStringList{} << 1 << "" << noDisplay;
@@ -102,6 +104,7 @@ void TestStartup::answeredBeforeApplication_data()
     }
     QTest::newRow("-platform after end of options")
         << QStringList{"--", "-platform", "offscreen"} << QStringList{} << 1 << "" << noDisplay;
+#endif
 }
 
 void TestStartup::answeredBeforeApplication()
@@ -190,6 +193,9 @@ void TestStartup::refusedAfterQt()
 
 void TestStartup::writeSignalsDoNotEndTheProgram()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows raises neither SIGPIPE nor SIGXFSZ");
+#else
     prepareProcess();
     for (const int signal : {SIGPIPE, SIGXFSZ}) {
         QCOMPARE(std::raise(signal), 0);
@@ -206,6 +212,7 @@ void TestStartup::writeSignalsDoNotEndTheProgram()
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     }
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestStartup)
