@@ -12,10 +12,15 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -30,12 +35,19 @@ bool portalThemeNamed()
     return QStringList{u"xdgdesktopportal"_s, u"flatpak"_s, u"snap"_s}.contains(theme, Qt::CaseInsensitive);
 }
 
-// Where the dialog opens: the offered file's folder, else the working folder, else the home
-// folder; never a folder that is gone, where Qt's dialog would show an empty list.
+// Where the dialog opens: the offered file's folder, else the working folder (on Windows the
+// Documents folder, as a program started from the Start menu works in its own folder, which
+// users cannot write), else the home folder; never a folder that is gone, where Qt's dialog
+// would show an empty list.
 QString startFolder(const QString &offered)
 {
-    const QStringList candidates = {offered.isEmpty() ? QString() : QFileInfo(offered).absolutePath(),
-                                    QDir::currentPath(), QDir::homePath()};
+#ifdef Q_OS_WIN
+    const QString working = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    const QString working = QDir::currentPath();
+#endif
+    const QStringList candidates = {offered.isEmpty() ? QString() : QFileInfo(offered).absolutePath(), working,
+                                    QDir::homePath()};
     for (const QString &folder : candidates) {
         if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
             return folder;
@@ -204,21 +216,37 @@ QString WidgetSaveDialog::typedFile(const QString &name) const
 }
 
 #ifdef Q_OS_WIN
-// Qt's settings of the user's, as they stand when made and again when it goes.
+// Qt's file dialog's settings of the user's, which every Qt program shares, as they stand when
+// made and again when it goes: what the dialog wrote in the meantime is taken back, and the
+// registry key that Qt made for them goes where there was none.
 class QtDialogSettingsKept
 {
 public:
     QtDialogSettingsKept()
     {
-        const QSettings settings(QSettings::UserScope, u"QtProject"_s);
-        for (const QString &key : settings.allKeys())
-            m_values.insert(key, settings.value(key));
+        HKEY key = nullptr;
+        m_existed = ::RegOpenKeyExW(HKEY_CURRENT_USER, Key, 0, KEY_READ, &key) == ERROR_SUCCESS;
+        if (!m_existed)
+            return;
+        ::RegCloseKey(key);
+        QSettings settings(QSettings::UserScope, u"QtProject"_s);
+        settings.beginGroup(u"FileDialog"_s);
+        for (const QString &name : settings.childKeys()) {
+            // Read while another program writes it, a value may come back as none.
+            if (const QVariant value = settings.value(name); value.isValid())
+                m_values.insert(name, value);
+        }
     }
 
     ~QtDialogSettingsKept()
     {
+        if (!m_existed) {
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, Key);
+            return;
+        }
         QSettings settings(QSettings::UserScope, u"QtProject"_s);
-        settings.clear();
+        settings.remove(u"FileDialog"_s);
+        settings.beginGroup(u"FileDialog"_s);
         for (auto value = m_values.cbegin(); value != m_values.cend(); ++value)
             settings.setValue(value.key(), value.value());
     }
@@ -227,6 +255,9 @@ public:
     QtDialogSettingsKept &operator=(const QtDialogSettingsKept &) = delete;
 
 private:
+    static constexpr const wchar_t *Key = L"Software\\QtProject";
+
+    bool m_existed = false;
     QVariantHash m_values;
 };
 #endif
@@ -239,8 +270,8 @@ QString askSaveFileName(QWidget *parent, const QString &offered)
     // from the settings of the user (and of the system) as it is made, and writes them back as
     // it goes. Settings kept inside /dev/null, which is no folder, can be neither read nor
     // written, by root neither; nothing else in the program uses them. On Windows they are in
-    // the registry, shared by every Qt program, which setPath() does not reach: there they are
-    // put back as they were once the dialog has gone.
+    // the registry, which setPath() does not reach: there they are put back as they were once
+    // the dialog has gone, and the folder it opens in is set anew below.
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
         QSettings::setPath(QSettings::NativeFormat, scope, u"/dev/null"_s);
 #ifdef Q_OS_WIN
@@ -269,7 +300,7 @@ QString askSaveFileName(QWidget *parent, const QString &offered)
     }
 
     dialog->setObjectName(u"SaveDialog1"_s);
-    // Not the folder another program's dialog last showed, which Qt's settings may give.
+    // Not the folder that Qt's settings name, which another program's dialog may have left.
     dialog->setDirectory(folder);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
