@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (package g++-mingw-w64-x86-64-posix),
-# and runs what it builds, tests included, under wine (package wine64):
+# and runs what it builds, tests included, under wine (package wine64). The letter core alone:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DFRIMP_BUILD_UI=OFF
+# scripts/qt-windows builds Qt for Windows with it and keeps a copy in Qt's install, whose
+# qt.toolchain.cmake, the toolchain file for the whole program, loads it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
