@@ -49,6 +49,9 @@ if $windows; then
     done
     cmake --build "$build" -j2 --target xwindowprobe >/dev/null
     qt=$(scripts/qt-windows)
+    # A build folder made with another build of Qt for Windows starts afresh: CMake takes the
+    # toolchain file only when a folder is first configured.
+    grep -qs "^Qt6_DIR:PATH=$qt/" "$windows_build/CMakeCache.txt" || rm -rf "$windows_build"
     cmake -S . -B "$windows_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
           -DCMAKE_BUILD_TYPE=Release -DFRIMP_BUILD_TESTS=OFF -DFRIMP_BUILD_BENCHMARKS=ON >/dev/null
     # All of it: the install takes the manual page and the rest along with the program.
