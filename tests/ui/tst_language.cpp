@@ -27,8 +27,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef Q_OS_UNIX
 #include <iconv.h>
 #include <langinfo.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +60,7 @@ Expected expected()
     }
 }
 
+#ifdef Q_OS_UNIX
 // Text in the locale's own encoding as UTF-16, converted by iconv.
 QString fromLocaleEncoding(const QByteArray &text)
 {
@@ -76,6 +79,7 @@ QString fromLocaleEncoding(const QByteArray &text)
         return {};
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(out.constData()), (target - out.data()) / 2);
 }
+#endif
 
 } // namespace
 
@@ -94,8 +98,7 @@ private Q_SLOTS:
 
 void TestLanguage::initTestCase()
 {
-    qInfo().noquote() << u"locale %1 (languages %2), encoding %3"_s.arg(
-        QLocale().name(), QLocale().uiLanguages().join(u", "), QString::fromLatin1(nl_langinfo(CODESET)));
+    qInfo().noquote() << u"locale %1 (languages %2)"_s.arg(QLocale().name(), QLocale().uiLanguages().join(u", "));
 }
 
 void TestLanguage::cleanup()
@@ -149,6 +152,9 @@ void TestLanguage::formsLeftToRight()
 
 void TestLanguage::systemWordsInLocaleEncoding()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows gives the system's words in UTF-16, in no locale's encoding");
+#else
     // The C library words the error in the locale's language, in the locale's encoding.
     const QString words = fromLocaleEncoding(QByteArray(std::strerror(ENOENT)));
     QVERIFY(!words.isEmpty());
@@ -158,12 +164,16 @@ void TestLanguage::systemWordsInLocaleEncoding()
     QVERIFY2(script.finish(), "no error box came up");
     QCOMPARE(seen.text, u"Invalid filename."_s);
     QCOMPARE(seen.informativeText, words);
+#endif
 }
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     prepareApplication();
+    // Qt's own widget dialog, whose words are Qt's, also where the platform has a dialog of its
+    // own (the common dialog on Windows, whose words are the system's).
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     TestLanguage test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

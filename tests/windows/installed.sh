@@ -8,7 +8,8 @@
 # it with the expected one; saves again to a name that is a folder's, for the error box, and then
 # once more; opens and closes the about box, closes the program (status 0); shows --version and
 # --help; looks for Qt's dialog settings left in the registry; installs again over the install,
-# uninstalls, and runs the program from the portable zip.
+# uninstalls, and runs the program from the portable zip, which reads Qt's German beside it in a
+# German session.
 # Usage: installed.sh SETUP.exe ZIP EXPECTED_DIR
 # EXPECTED_DIR holds the expected letter bodies (tests/flame/data). Set FRIMP_SHOTS to a folder to
 # keep screenshots of the windows there, and of the screen where the test fails.
@@ -127,13 +128,14 @@ copied() {
 }
 shot() { [[ -z $shots ]] || import -window root "$shots/$1.png"; }
 
-# --- The program, run in the background from its folder; its status lands in status.
+# --- The program, run in the background from its folder; its status lands in status. For one
+# run, program_debug names wine's debugging channels, program_locale the user's locale.
 start_program() {
     local folder=$1
     shift
     rm -f "$scratch/status"
     # Wine's loader says here which DLL is missing, where one is.
-    (cd "$folder" && WINEDEBUG=${program_debug:-err+module} timeout 300 wine "$@" \
+    (cd "$folder" && LC_ALL=${program_locale:-$LC_ALL} WINEDEBUG=${program_debug:-err+module} timeout 300 wine "$@" \
         </dev/null >"$scratch/program.log" 2>&1
      echo $? >"$scratch/status") &
     program_pid=$!
@@ -359,16 +361,19 @@ if ! wait_for 30 uninstalled; then
 fi
 say "9. uninstalled silently: no install folder, Start menu entry or uninstall entry"
 
-# --- 10. The portable zip, unpacked into a folder of the user's, runs from there.
+# --- 10. The portable zip, unpacked into a folder of the user's, runs from there, and in a
+# German user's session reads Qt's German words from beside it.
 portable=$(unix_path "$public\\portable")
 mkdir -p "$portable" && unzip -q "$zip" -d "$portable" || fail "could not unpack $zip"
 program=$(cd "$portable" && compgen -G '*/frimp.exe' | head -n 1)
 [[ -n $program ]] || fail "no frimp.exe in a folder of $zip"
 program_windows="$public\\portable\\${program//\//\\}"
-start_program "$portable/$(dirname "$program")" "$program_windows"
+program_locale=de_DE.UTF-8 program_debug=trace+file start_program "$portable/$(dirname "$program")" "$program_windows"
 wait_for_main_window "the program from the zip"
+grep -a ':trace:file:CreateFileW ' "$scratch/program.log" | grep -qF 'translations\\qtbase_de.qm" GENERIC_READ' ||
+    fail "the program from the zip did not read translations\\qtbase_de.qm beside it"
 focus "$main" || fail "the portable program's window cannot take the keyboard"
 keys alt+F4
 status=$(exit_status 10) || fail "Alt+F4 did not end the program from the zip"
 ((status == 0)) || fail "the program from the zip ended with status $status"
-say "10. $program_windows from the zip showed its window and ended with status 0"
+say "10. $program_windows from the zip showed its window, read Qt's German beside it, and ended with status 0"
