@@ -236,15 +236,8 @@ void TfrmMain::setVisible(bool visible)
         m_waitingForFrame = true;
         windowHandle()->installEventFilter(this);
     }
-}
-
-void TfrmMain::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_startFocus) {
-        m_holdingView = true;
-        openView();
-    }
+    m_holdingView = true;
+    openView();
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)

@@ -57,11 +57,11 @@ private Q_SLOTS:
 
 public:
     // The first show: a geometry given on Qt's command line (-geometry, -qwindowgeometry), which
-    // Qt applies now, is the user's and stays; the rest of the designed place is kept.
+    // Qt applies now, is the user's and stays; the rest of the designed place is kept. The view
+    // opens.
     void setVisible(bool visible) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -66,9 +66,6 @@ QString startFolder(const QString &offered)
 //   and the error box says what is wrong with it.
 // - It saves a pasted line break or other control character in the name, which its field shows
 //   as a space: here the name is what the field shows.
-// QFileDialog has no public call for the name as typed, nor for the item picked in its list, so
-// its name field and list are found by the object names Qt gives them; should a Qt release rename
-// them, accept() is left to Qt as it stands.
 class WidgetSaveDialog : public QFileDialog
 {
 public:
@@ -76,8 +73,11 @@ public:
         : QFileDialog(parent, caption, folder)
     {
         setOption(DontUseNativeDialog);
+        // QFileDialog has no public call for the name as typed, which selectedFiles() gives only
+        // as Qt reads it, nor for the item picked in its list: its name field and list are found
+        // by the object names Qt gives them. Should a Qt release rename them, accept() is left to
+        // Qt as it stands. The list and the detail view share one selection.
         m_nameEdit = findChild<QLineEdit *>(u"fileNameEdit"_s);
-        // The list and the detail view share one selection.
         if (auto *list = findChild<QListView *>(u"listView"_s))
             m_selection = list->selectionModel();
     }

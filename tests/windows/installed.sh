@@ -147,6 +147,14 @@ exit_status() {
     program_pid=""
     cat "$scratch/status"
 }
+# Closes the main window with Alt+F4, which must end the program ($1) with status 0.
+close_main() {
+    local status
+    focus "$main" || fail "the main window of $1 cannot take the keyboard to be closed"
+    keys alt+F4
+    status=$(exit_status 10) || fail "Alt+F4 on the main window did not end $1"
+    ((status == 0)) || fail "$1 ended with status $status"
+}
 # Waits for the program's main window and sets $main to it.
 wait_for_main_window() {
     local end=$((SECONDS + 60))
@@ -305,10 +313,7 @@ gone "$about" 5 || fail "Enter did not close the about box"
 say "4. the about box came up titled \"About Frimp v1.0\"; Enter closed it"
 
 # --- 5. Closing the main window ends the program, with status 0.
-focus "$main" || fail "the main window cannot take the keyboard to be closed"
-keys alt+F4
-status=$(exit_status 10) || fail "Alt+F4 on the main window did not end the program"
-((status == 0)) || fail "the program ended with status $status"
+close_main "the program"
 say "5. Alt+F4 closed the main window; the program ended with status 0"
 
 # --- 6. --version and --help, in a message box: started from the Unix shell, the program has no
@@ -372,8 +377,5 @@ program_locale=de_DE.UTF-8 program_debug=trace+file start_program "$portable/$(d
 wait_for_main_window "the program from the zip"
 grep -a ':trace:file:CreateFileW ' "$scratch/program.log" | grep -qF 'translations\\qtbase_de.qm" GENERIC_READ' ||
     fail "the program from the zip did not read translations\\qtbase_de.qm beside it"
-focus "$main" || fail "the portable program's window cannot take the keyboard"
-keys alt+F4
-status=$(exit_status 10) || fail "Alt+F4 did not end the program from the zip"
-((status == 0)) || fail "the program from the zip ended with status $status"
+close_main "the program from the zip"
 say "10. $program_windows from the zip showed its window, read Qt's German beside it, and ended with status 0"
