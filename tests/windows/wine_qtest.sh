@@ -13,7 +13,8 @@ while IFS='=' read -r name _; do
     [[ $name == QT_* ]] && export "WINE$name=${!name}"
 done < <(env)
 results=$(mktemp --suffix=.txt)
-trap 'rm -f "$results"' EXIT
+output=$(mktemp)
+trap 'rm -f "$results" "$output"' EXIT
 
 # Each suite on a wine desktop of its own, as large as the X screen. On wine's shared desktop
 # the suites that run side by side take the active window from one another, and with no window
@@ -32,9 +33,15 @@ if ! set_value "AppDefaults\\$exe\\Explorer" Desktop "$desktop" || ! set_value "
     exit 1
 fi
 
-# Wine's Z: drive is the Unix root.
-timeout 600 wine "$program" -o "Z:${results//\//\\},txt" "$@" </dev/null >/dev/null 2>&1
+# Wine's Z: drive is the Unix root. What the program prints itself (QtTest's word on a crash)
+# is kept for a suite that ends before its results do.
+timeout 600 wine "$program" -o "Z:${results//\//\\},txt" "$@" </dev/null >"$output" 2>&1
 status=$?
 cat "$results"
-((status == 124)) && echo "wine_qtest.sh: $program did not end within 10 minutes"
+if ((status == 124)); then
+    echo "wine_qtest.sh: $program did not end within 10 minutes"
+elif ! grep -q '^Totals:' "$results"; then
+    echo "wine_qtest.sh: $program ended with status $status before its results; it printed:"
+    tail -n 40 "$output"
+fi
 exit $status
