@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -15,7 +16,8 @@
 
 // Answers modal widgets as they come up, from inside their own event loops: step 1 gets the
 // first one, step 2 the next, and so on. Once every step has run, any further modal widget is
-// rejected and noted in unexpected(), so that a stray question can never hang a test.
+// rejected and noted in unexpected(), and so is the last one where it stays open for seconds after
+// its step (a name the dialog did not take): a stray question can never hang a test.
 // Start it before the action that opens the first modal widget, then call finish().
 class ModalScript
 {
@@ -42,15 +44,23 @@ public:
     // How many steps have run.
     qsizetype stepsRun() const { return m_finished; }
 
-    // Class names of modal widgets that came up after the last step.
+    // Class names of modal widgets that came up after the last step, and of one that stayed open
+    // after it ("QFileDialog left open").
     QStringList unexpected() const { return m_unexpected; }
 
 private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == m_last)
+        if (!modal || !modal->isVisible())
             return;
+        if (modal == m_last) {
+            if (m_finished == m_steps.size() && m_sinceLastStep.hasExpired(LeftOpenMs)) {
+                reject(modal, QStringLiteral(" left open"));
+                m_sinceLastStep.start();
+            }
+            return;
+        }
         m_last = modal;
         if (m_next < m_steps.size()) {
             // Run from a timer of its own: a timer is not re-entered while its slot runs, and
@@ -59,22 +69,31 @@ private:
                 if (widget)
                     step(widget);
                 ++m_finished;
+                m_sinceLastStep.start();
             });
             ++m_next;
         } else {
-            m_unexpected << QString::fromLatin1(modal->metaObject()->className());
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
+            reject(modal, {});
         }
     }
+
+    void reject(QWidget *modal, const QString &why)
+    {
+        m_unexpected << QString::fromLatin1(modal->metaObject()->className()) + why;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    static constexpr qint64 LeftOpenMs = 5000;
 
     QList<Step> m_steps;
     qsizetype m_next = 0;     // steps started
     qsizetype m_finished = 0; // steps done
     QPointer<QWidget> m_last;
     QStringList m_unexpected;
+    QElapsedTimer m_sinceLastStep;
     QTimer m_timer;
 };
 
