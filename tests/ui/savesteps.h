@@ -15,55 +15,7 @@
 #include <QTest>
 #include <QUrl>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 // Steps that answer the save dialog of "Create...", and what it showed.
-
-// A turn with Qt's file dialog among the suites that run side by side. On Windows the dialog
-// keeps its settings in the registry, which every program of the user shares, and the program
-// puts them back as they were once its dialog has gone: one suite's dialog would otherwise meet
-// what another's left before it was put back. Elsewhere the program keeps them nowhere.
-class DialogTurn
-{
-public:
-    DialogTurn()
-    {
-#ifdef Q_OS_WIN
-        m_mutex = ::CreateMutexW(nullptr, FALSE, L"Local\\FrimpTestsFileDialog");
-        if (m_mutex) {
-            // Another suite's dialog, answered by its steps, is gone well within this.
-            const DWORD waited = ::WaitForSingleObject(m_mutex, 15000);
-            m_taken = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-        }
-#endif
-    }
-
-    ~DialogTurn()
-    {
-#ifdef Q_OS_WIN
-        if (m_taken)
-            ::ReleaseMutex(m_mutex);
-        if (m_mutex)
-            ::CloseHandle(m_mutex);
-#endif
-    }
-
-    DialogTurn(const DialogTurn &) = delete;
-    DialogTurn &operator=(const DialogTurn &) = delete;
-
-    // Whether the turn came.
-    bool taken() const { return m_taken; }
-
-private:
-#ifdef Q_OS_WIN
-    HANDLE m_mutex = nullptr;
-    bool m_taken = false;
-#else
-    bool m_taken = true;
-#endif
-};
 
 // The lines of a letter file, without their CR LF.
 inline QList<QByteArray> letterLines(const QString &path)
@@ -176,11 +128,6 @@ inline ModalScript::Step cancelSave(SaveDialogSeen *seen = nullptr)
                     dialog->reject();
             }
         };
-    }
-    const DialogTurn turn;
-    if (!turn.taken()) {
-        qWarning("the file dialog's turn did not come");
-        return false;
     }
     ModalScript script(std::move(steps));
     QTest::mouseClick(button, Qt::LeftButton);

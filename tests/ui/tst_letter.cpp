@@ -577,8 +577,6 @@ void TestLetter::enterPressesFocusedButton()
             QTest::keyClick(modal, Qt::Key(closeKey));
         };
     }
-    const DialogTurn turn;
-    QVERIFY(turn.taken());
     ModalScript script(steps);
     QKeyEvent press(QEvent::KeyPress, key, modifiers, QString());
     QApplication::sendEvent(widget, &press);

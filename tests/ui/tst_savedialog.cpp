@@ -443,11 +443,7 @@ void TestSaveDialog::settingsNeitherReadNorWritten()
     QVERIFY(QDir(m_dir->path()).mkdir(u"elsewhere"_s));
     const QString elsewhere = QUrl::fromLocalFile(path(u"elsewhere"_s)).toString();
 #ifdef Q_OS_WIN
-    // In the registry, which every Qt program shares: planted, and compared, in this suite's
-    // turn with the dialog, so that another suite's dialog cannot put back what it found before
-    // the planting. The turn is the suite's own while it holds it: create() takes it again.
-    const DialogTurn turn;
-    QVERIFY(turn.taken());
+    // In the registry, which every Qt program shares.
     const auto stored = [] {
         QSettings settings(QSettings::UserScope, u"QtProject"_s);
         QMap<QString, QVariant> values;
@@ -603,8 +599,6 @@ void TestSaveDialog::startsWhereItCanName()
                                 box->accept();
                             }
                         }});
-    const DialogTurn turn;
-    QVERIFY(turn.taken());
     const QString answer = askSaveFileName(m_window.get(), resolve(offered));
     // Where the name is taken, nothing more comes up.
     (void)script.finish(why.isEmpty() ? 500 : 10000);
