@@ -30,24 +30,26 @@ for tool in wine wineserver wineboot Xvfb xdotool xwininfo xclip unzip iconv; do
     command -v "$tool" >/dev/null || { echo "installed.sh: needs $tool" >&2; exit 2; }
 done
 
-scratch=$(mktemp -d /tmp/frimp-installed.XXXXXX)
+# The scratch folder, the private HOME, the X server and wait_for come from the desktop tests'
+# session pieces.
+test_name=installed
+source "$(dirname "$0")/../ui/session.sh"
 # A fresh prefix, and nothing of wine's outside the scratch folder: no menu entries for the Start
 # menu's shortcuts in the user's desktop, no .NET or HTML engine to offer. C.UTF-8: an English
 # system, whatever the caller's language. The installed program must find its DLLs beside it.
-export WINEPREFIX=$scratch/prefix TMPDIR=$scratch HOME=$scratch/home WINEDEBUG=-all LC_ALL=C.UTF-8
+export WINEPREFIX=$scratch/prefix TMPDIR=$scratch WINEDEBUG=-all LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH "${!WINEQT_@}"
-mkdir -p "$WINEPREFIX" "$HOME"
-xvfb_pid=""
+mkdir -p "$WINEPREFIX"
 program_pid=""
 
+# Wine's processes go before the session's X server that they draw on.
 stop() {
     [[ -z $program_pid ]] || kill "$program_pid" 2>/dev/null
     timeout 20 wineserver -k 2>/dev/null
     timeout 20 wineserver -w 2>/dev/null
-    [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$scratch"
+    [[ -z $program_pid ]] || wait "$program_pid" 2>/dev/null
+    stop_session
 }
 trap stop EXIT
 trap 'exit 1' INT TERM HUP
@@ -56,18 +58,8 @@ say() { echo "installed: $*"; }
 
 fail() {
     echo "installed: FAILED: $*" >&2
-    [[ -z $shots || -z $xvfb_pid ]] || import -window root "$shots/failed.png" 2>/dev/null
+    [[ -z $shots || ! -s $scratch/display ]] || import -window root "$shots/failed.png" 2>/dev/null
     exit 1
-}
-
-# Runs the command again and again until it succeeds, for at most the given number of seconds.
-wait_for() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < end)) || return 1
-        sleep 0.2
-    done
 }
 
 # Runs a Windows program, for at most the given number of seconds, with its output in wine.out.
@@ -198,10 +190,7 @@ save_as() {
 }
 
 # --- A private X server; wine's windows go to the display that it has at its first start.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 20 test -s "$scratch/display" || fail "no X server could be started"
-export DISPLAY=:$(head -n 1 "$scratch/display")
+start_x_server
 # Kept up between the wine calls, which then need not start wine again each time.
 wineserver -p </dev/null >/dev/null 2>&1
 timeout 120 wineboot --init </dev/null >"$scratch/wineboot.log" 2>&1 || fail "wineboot did not make the prefix"
