@@ -73,10 +73,11 @@ public:
         : QFileDialog(parent, caption, folder)
     {
         setOption(DontUseNativeDialog);
-        // QFileDialog has no public call for the name as typed, which selectedFiles() gives only
-        // as Qt reads it, nor for the item picked in its list: its name field and list are found
-        // by the object names Qt gives them. Should a Qt release rename them, accept() is left to
-        // Qt as it stands. The list and the detail view share one selection.
+        // To mend QFileDialog::accept()'s reading of the name (above), the name as typed and the
+        // item picked are needed, and QFileDialog has no public call for either: selectedFiles()
+        // gives the name only as Qt reads it. Its name field and list are found by the object
+        // names Qt gives them. Should a Qt release rename them, accept() is left to Qt as it
+        // stands. The list and the detail view share one selection.
         m_nameEdit = findChild<QLineEdit *>(u"fileNameEdit"_s);
         if (auto *list = findChild<QListView *>(u"listView"_s))
             m_selection = list->selectionModel();
